@@ -1,0 +1,121 @@
+#include "console/colour.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace giro {
+namespace {
+
+struct Channel {
+  int bit;
+  int amount;
+  std::uint8_t Rgb::*channel;
+};
+constexpr std::array<Channel, 6> kCodeBits = {{
+    {0, 170, &Rgb::b}, {1, 170, &Rgb::g}, {2, 170, &Rgb::r},
+    {3, 85, &Rgb::b},  {4, 85, &Rgb::g},  {5, 85, &Rgb::r},
+}};
+
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr int kCubeFirst = 16;
+constexpr int kGreyFirst = 232;
+constexpr int kGreySteps = 24;
+
+constexpr std::array<Rgb, 16> kAnsiVga = {{
+    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
+    {0, 0, 170},    {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
+    {85, 85, 85},   {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
+}};
+
+struct AnsiCodes {
+  int normal;  // SGR code of colour 0; colours 1..7 follow
+  int bright;  // SGR code of colour 8; colours 9..15 follow
+  const char* extended;  // the 38/48 prefix of the 256 and 24-bit forms
+};
+constexpr AnsiCodes kForeground = {30, 90, "38"};
+constexpr AnsiCodes kBackground = {40, 100, "48"};
+
+constexpr std::array<std::string_view, 2> kTrueColourNames = {"truecolor", "24bit"};
+
+int distance(Rgb a, Rgb b) {
+  int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+int nearestLevel(int value) {
+  int best = 0;
+  for (int i = 1; i < static_cast<int>(kCubeLevels.size()); ++i)
+    if (std::abs(kCubeLevels[i] - value) < std::abs(kCubeLevels[best] - value)) best = i;
+  return best;
+}
+
+std::uint8_t greyValue(int step) { return static_cast<std::uint8_t>(8 + 10 * step); }
+
+std::string sgrFor(Rgb c, ColourDepth depth, const AnsiCodes& codes) {
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      return std::string(codes.extended) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) +
+             ";" + std::to_string(c.b);
+    case ColourDepth::Cube256:
+      return std::string(codes.extended) + ";5;" + std::to_string(nearestCube256(c));
+    case ColourDepth::Ansi16:
+      break;
+  }
+  int index = nearestAnsi16(c);
+  return std::to_string(index < 8 ? codes.normal + index : codes.bright + index - 8);
+}
+
+}  // namespace
+
+Rgb displayColour(std::uint8_t code) {
+  Rgb c{0, 0, 0};
+  for (const Channel& bit : kCodeBits)
+    if (code & (1 << bit.bit)) c.*bit.channel = static_cast<std::uint8_t>(c.*bit.channel + bit.amount);
+  return c;
+}
+
+ColourDepth colourDepthFor(const char* term, const char* colorterm) {
+  if (colorterm)
+    for (std::string_view name : kTrueColourNames)
+      if (name == colorterm) return ColourDepth::TrueColour;
+  if (term && std::strstr(term, "256color")) return ColourDepth::Cube256;
+  return ColourDepth::Ansi16;
+}
+
+int nearestCube256(Rgb c) {
+  int r = nearestLevel(c.r), g = nearestLevel(c.g), b = nearestLevel(c.b);
+  int best = kCubeFirst + 36 * r + 6 * g + b;
+  int bestDistance = distance(c, cube256Colour(best));
+  for (int step = 0; step < kGreySteps; ++step) {
+    int d = distance(c, cube256Colour(kGreyFirst + step));
+    if (d < bestDistance) best = kGreyFirst + step, bestDistance = d;
+  }
+  return best;
+}
+
+Rgb cube256Colour(int index) {
+  if (index >= kGreyFirst) {
+    std::uint8_t v = greyValue(index - kGreyFirst);
+    return {v, v, v};
+  }
+  int i = index - kCubeFirst;
+  auto level = [](int l) { return static_cast<std::uint8_t>(kCubeLevels[l]); };
+  return {level(i / 36), level(i / 6 % 6), level(i % 6)};
+}
+
+int nearestAnsi16(Rgb c) {
+  int best = 0;
+  for (int i = 1; i < static_cast<int>(kAnsiVga.size()); ++i)
+    if (distance(c, kAnsiVga[i]) < distance(c, kAnsiVga[best])) best = i;
+  return best;
+}
+
+Rgb ansi16Colour(int index) { return kAnsiVga[index]; }
+
+std::string foregroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kForeground); }
+std::string backgroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kBackground); }
+
+}  // namespace giro

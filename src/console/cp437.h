@@ -1,0 +1,22 @@
+#pragma once
+// Code page 437: the glyph of every byte, and the way back from the
+// characters a UTF-8 terminal types to the bytes the program works with.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace giro {
+
+// The Unicode character that shows the byte's glyph (NUL shows as a blank).
+char32_t cp437Glyph(std::uint8_t byte);
+// The byte whose glyph is cp. Only bytes 32..126 and 128..255 come back: the
+// glyphs of the control bytes never do, so typing ☺ can never become Ctrl+A.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t cp);
+// A printable ASCII character that stands in for the byte's glyph on a
+// terminal without UTF-8; never a control byte.
+char asciiStandIn(std::uint8_t byte);
+// Appends cp in UTF-8; a value that is no character gives U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
+
+}  // namespace giro

@@ -1,0 +1,330 @@
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/cp437.h"
+#include "console/keys.h"
+
+namespace giro {
+namespace {
+
+// What a sequence stands for: a character key or an extended key.
+struct KeyCode {
+  bool extended;
+  std::uint8_t value;
+};
+constexpr KeyCode ext(Scan scan) { return {true, static_cast<std::uint8_t>(scan)}; }
+constexpr KeyCode chr(std::uint8_t c) { return {false, c}; }
+
+struct SequenceKey {
+  std::string_view form;  // see sequenceForm
+  KeyCode key;
+};
+
+// Every sequence we know, in the form sequenceForm gives it: the introducer
+// ("[" for ESC [, "O" for ESC O, "[[" for ESC [ [), then for the VT220 style
+// "ESC [ n ~" the key number n, then the final byte. Modifier parameters are
+// not part of the form, so Shift, Ctrl and Alt leave the key as it is:
+// "ESC [ 1 ; 5 A" and the older "ESC [ 5 A" are Up, "ESC [ 3 ; 2 ~" is Del.
+// clang-format off
+constexpr std::array kSequenceKeys = {
+  // Cursor keys, Home and End in normal cursor mode: xterm, VTE (gnome-terminal
+  // and friends), rxvt, the Linux console, tmux and screen.
+  SequenceKey{"[A", ext(Scan::Up)},   SequenceKey{"[B", ext(Scan::Down)},
+  SequenceKey{"[C", ext(Scan::Right)}, SequenceKey{"[D", ext(Scan::Left)},
+  SequenceKey{"[H", ext(Scan::Home)}, SequenceKey{"[F", ext(Scan::End)},
+  // The same in application cursor mode (SS3), as xterm, VTE, tmux and screen
+  // send them once a full-screen program has asked for it.
+  SequenceKey{"OA", ext(Scan::Up)},   SequenceKey{"OB", ext(Scan::Down)},
+  SequenceKey{"OC", ext(Scan::Right)}, SequenceKey{"OD", ext(Scan::Left)},
+  SequenceKey{"OH", ext(Scan::Home)}, SequenceKey{"OF", ext(Scan::End)},
+  // rxvt: Shift+arrow "ESC [ a".."ESC [ d", Ctrl+arrow "ESC O a".."ESC O d".
+  SequenceKey{"[a", ext(Scan::Up)},   SequenceKey{"[b", ext(Scan::Down)},
+  SequenceKey{"[c", ext(Scan::Right)}, SequenceKey{"[d", ext(Scan::Left)},
+  SequenceKey{"Oa", ext(Scan::Up)},   SequenceKey{"Ob", ext(Scan::Down)},
+  SequenceKey{"Oc", ext(Scan::Right)}, SequenceKey{"Od", ext(Scan::Left)},
+  // F1..F4 as SS3 (xterm, VTE, tmux, screen), and as CSI once modified
+  // ("ESC [ 1 ; 2 P", xterm and VTE).
+  SequenceKey{"OP", ext(Scan::F1)}, SequenceKey{"OQ", ext(Scan::F2)},
+  SequenceKey{"OR", ext(Scan::F3)}, SequenceKey{"OS", ext(Scan::F4)},
+  SequenceKey{"[P", ext(Scan::F1)}, SequenceKey{"[Q", ext(Scan::F2)},
+  SequenceKey{"[R", ext(Scan::F3)}, SequenceKey{"[S", ext(Scan::F4)},
+  // The Linux console's F1..F5: "ESC [ [ A".."ESC [ [ E".
+  SequenceKey{"[[A", ext(Scan::F1)}, SequenceKey{"[[B", ext(Scan::F2)},
+  SequenceKey{"[[C", ext(Scan::F3)}, SequenceKey{"[[D", ext(Scan::F4)},
+  SequenceKey{"[[E", ext(Scan::F5)},
+  // VT220 style "ESC [ n ~", sent by every family for the editing keys and
+  // F5..F12. 1 and 4 are Home and End on the Linux console, tmux and screen;
+  // 7 and 8 are rxvt's Home and End; 11..14 are F1..F4 on rxvt and old xterm.
+  // rxvt marks modifiers with the final ^ (Ctrl), $ (Shift) or @ (Ctrl+Shift)
+  // in place of ~; those read as ~.
+  SequenceKey{"[1~", ext(Scan::Home)}, SequenceKey{"[2~", ext(Scan::Ins)},
+  SequenceKey{"[3~", ext(Scan::Del)},  SequenceKey{"[4~", ext(Scan::End)},
+  SequenceKey{"[5~", ext(Scan::PgUp)}, SequenceKey{"[6~", ext(Scan::PgDn)},
+  SequenceKey{"[7~", ext(Scan::Home)}, SequenceKey{"[8~", ext(Scan::End)},
+  SequenceKey{"[11~", ext(Scan::F1)},  SequenceKey{"[12~", ext(Scan::F2)},
+  SequenceKey{"[13~", ext(Scan::F3)},  SequenceKey{"[14~", ext(Scan::F4)},
+  SequenceKey{"[15~", ext(Scan::F5)},  SequenceKey{"[17~", ext(Scan::F6)},
+  SequenceKey{"[18~", ext(Scan::F7)},  SequenceKey{"[19~", ext(Scan::F8)},
+  SequenceKey{"[20~", ext(Scan::F9)},  SequenceKey{"[21~", ext(Scan::F10)},
+  SequenceKey{"[23~", ext(Scan::F11)}, SequenceKey{"[24~", ext(Scan::F12)},
+  // The numeric keypad in application mode (VT100): Tab, Enter, = and the
+  // operators and digits come back as the characters they carry.
+  SequenceKey{"OI", chr(kTab)}, SequenceKey{"OM", chr(kEnter)}, SequenceKey{"OX", chr('=')},
+  SequenceKey{"Oj", chr('*')}, SequenceKey{"Ok", chr('+')}, SequenceKey{"Ol", chr(',')},
+  SequenceKey{"Om", chr('-')}, SequenceKey{"On", chr('.')}, SequenceKey{"Oo", chr('/')},
+  SequenceKey{"Op", chr('0')}, SequenceKey{"Oq", chr('1')}, SequenceKey{"Or", chr('2')},
+  SequenceKey{"Os", chr('3')}, SequenceKey{"Ot", chr('4')}, SequenceKey{"Ou", chr('5')},
+  SequenceKey{"Ov", chr('6')}, SequenceKey{"Ow", chr('7')}, SequenceKey{"Ox", chr('8')},
+  SequenceKey{"Oy", chr('9')},
+};
+
+// Alt with a letter gives the PC scan code of the letter's key, A to Z.
+constexpr std::array<std::uint8_t, 26> kLetterScans = {
+  30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+};
+// clang-format on
+
+constexpr char kEscChar = static_cast<char>(kEsc);
+// Finals of the VT220 style, rxvt's modified ones included.
+constexpr std::string_view kNumberedFinals = "~^$@";
+// A key number longer than this is no key.
+constexpr std::size_t kMaxKeyNumberDigits = 3;
+
+bool isParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
+bool isIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
+bool isFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
+
+std::string keyText(KeyCode key) { return key.extended ? extendedKey(key.value) : charKey(key.value); }
+
+std::string altLetter(unsigned char letter) {
+  const unsigned char lower =
+      (letter >= 'A' && letter <= 'Z') ? static_cast<unsigned char>(letter - 'A' + 'a') : letter;
+  return extendedKey(kLetterScans[lower - 'a']);
+}
+
+// The form under which a complete sequence stands in kSequenceKeys, or the
+// empty text when it cannot be a key (private markers, sub-parameters,
+// intermediates, a VT220 final without a key number).
+std::string sequenceForm(std::string_view sequence) {
+  const std::string_view introducer = sequence.substr(1, 1);
+  if (sequence.substr(1, 2) == "[[") return std::string(sequence.substr(1));
+  const std::string_view body = sequence.substr(2, sequence.size() - 3);
+  const char final = sequence.back();
+  if (!std::all_of(body.begin(), body.end(), [](char c) { return isDigit(c) || c == ';'; })) return {};
+  if (introducer == "O" || kNumberedFinals.find(final) == std::string_view::npos) {
+    return std::string(introducer) + final;
+  }
+  std::string_view number = body.substr(0, body.find(';'));
+  while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
+  if (number.empty() || number.size() > kMaxKeyNumberDigits) return {};
+  return std::string(introducer) + std::string(number) + '~';
+}
+
+void emitSequence(const KeyDecoder& d, std::vector<std::string>& out) {
+  if (d.overlong) return;
+  const std::string form = sequenceForm(d.pending);
+  const auto found = std::find_if(kSequenceKeys.begin(), kSequenceKeys.end(),
+                                  [&form](const SequenceKey& entry) { return entry.form == form; });
+  if (found != kSequenceKeys.end()) out.push_back(keyText(found->key));
+}
+
+void reset(KeyDecoder& d) {
+  d.state = DecoderState::Idle;
+  d.pending.clear();
+  d.overlong = false;
+  d.afterEscape = false;
+}
+
+void begin(KeyDecoder& d, DecoderState state, unsigned char b) {
+  reset(d);
+  d.state = state;
+  d.pending.push_back(static_cast<char>(b));
+}
+
+void keep(KeyDecoder& d, unsigned char b) {
+  if (d.pending.size() < kSequenceCapacity) {
+    d.pending.push_back(static_cast<char>(b));
+  } else {
+    d.overlong = true;
+  }
+}
+
+// How many bytes the UTF-8 character opened by lead has; 0 for a byte that
+// cannot open one (a continuation byte, an overlong or out-of-range lead).
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The character of a complete UTF-8 sequence; nothing for an overlong form,
+// a surrogate or a value beyond U+10FFFF.
+std::optional<char32_t> decodeUtf8(std::string_view bytes) {
+  constexpr std::array<char32_t, 5> kLeadBits = {0, 0, 0x1F, 0x0F, 0x07};
+  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+  const std::size_t length = bytes.size();
+  char32_t cp = static_cast<unsigned char>(bytes[0]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return cp;
+}
+
+void startUtf8(KeyDecoder& d, unsigned char lead, bool afterEscape) {
+  if (utf8Length(lead) == 0) {
+    reset(d);
+    return;
+  }
+  begin(d, DecoderState::Utf8, lead);
+  d.afterEscape = afterEscape;
+}
+
+void feedIdle(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if (b == kEsc) {
+    begin(d, DecoderState::Escape, b);
+  } else if (b >= 0x80) {
+    startUtf8(d, b, false);
+  } else if (b == 127) {
+    out.push_back(charKey(kBackspace));
+  } else if (b != 0) {  // NUL would read as the start of an extended key
+    out.push_back(charKey(b));
+  }
+}
+
+// Each of these returns false when b cannot go on the pending sequence: the
+// sequence is then dropped and b read afresh.
+
+bool feedEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if (b == '[') {
+    d.state = DecoderState::Csi;
+    keep(d, b);
+  } else if (b == 'O') {
+    d.state = DecoderState::Ss3;
+    keep(d, b);
+  } else if (b == kEsc) {
+    out.push_back(charKey(kEsc));
+    begin(d, DecoderState::Escape, b);
+  } else if (isLetter(b)) {
+    out.push_back(altLetter(b));
+    reset(d);
+  } else if (b >= 0x80) {
+    startUtf8(d, b, true);
+  } else {
+    reset(d);  // Alt with a key other than a letter means nothing here
+  }
+  return true;
+}
+
+bool feedCsi(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  const std::string_view body = std::string_view(d.pending).substr(2);
+  // rxvt's Shift form "ESC [ 3 $" ends on an intermediate byte; right after
+  // a parameter digit it is taken as the final.
+  const bool rxvtShiftFinal =
+      b == '$' && !d.overlong && !body.empty() && isDigit(body.back()) &&
+      std::all_of(body.begin(), body.end(), [](char c) { return isDigit(c) || c == ';'; });
+  if (body.empty() && b == '[') {
+    d.state = DecoderState::LinuxFunction;
+    keep(d, b);
+  } else if (rxvtShiftFinal || isFinalByte(b)) {
+    keep(d, b);
+    emitSequence(d, out);
+    reset(d);
+  } else if (isParameterByte(b) || isIntermediateByte(b)) {
+    keep(d, b);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool feedLinuxFunction(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if (!isIntermediateByte(b) && !isParameterByte(b) && !isFinalByte(b)) return false;
+  keep(d, b);
+  emitSequence(d, out);
+  reset(d);
+  return true;
+}
+
+// Besides the one final byte, SS3 takes parameter bytes before it: older
+// xterms send a modified key as "ESC O 5 A".
+bool feedSs3(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if (isParameterByte(b)) {
+    keep(d, b);
+  } else if (isIntermediateByte(b) || isFinalByte(b)) {
+    keep(d, b);
+    emitSequence(d, out);
+    reset(d);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool feedUtf8(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if ((b & 0xC0) != 0x80) return false;
+  d.pending.push_back(static_cast<char>(b));
+  const auto lead = static_cast<unsigned char>(d.pending[0]);
+  if (d.pending.size() < utf8Length(lead)) return true;
+  const std::optional<char32_t> cp = decodeUtf8(d.pending);
+  const std::optional<std::uint8_t> byte = cp ? cp437FromUnicode(*cp) : std::nullopt;
+  if (byte && !d.afterEscape) out.push_back(charKey(*byte));
+  reset(d);
+  return true;
+}
+
+bool feedPending(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  switch (d.state) {
+    case DecoderState::Escape:
+      return feedEscape(d, b, out);
+    case DecoderState::Csi:
+      return feedCsi(d, b, out);
+    case DecoderState::LinuxFunction:
+      return feedLinuxFunction(d, b, out);
+    case DecoderState::Ss3:
+      return feedSs3(d, b, out);
+    case DecoderState::Utf8:
+      return feedUtf8(d, b, out);
+    case DecoderState::Idle:
+      break;
+  }
+  return false;
+}
+
+void feedByte(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if (d.state != DecoderState::Idle && feedPending(d, b, out)) return;
+  reset(d);
+  feedIdle(d, b, out);
+}
+
+}  // namespace
+
+void pushBytes(KeyDecoder& d, std::string_view bytes, std::int64_t nowMs, std::vector<std::string>& out) {
+  for (const char c : bytes) feedByte(d, static_cast<unsigned char>(c), out);
+  if (!bytes.empty()) d.lastByteMs = nowMs;
+}
+
+std::optional<std::int64_t> decoderDeadline(const KeyDecoder& d) {
+  if (d.state == DecoderState::Idle) return std::nullopt;
+  const std::int64_t wait = d.state == DecoderState::Escape ? kEscapeMilliseconds : kSequenceMilliseconds;
+  return d.lastByteMs + wait;
+}
+
+void expire(KeyDecoder& d, std::int64_t nowMs, std::vector<std::string>& out) {
+  const std::optional<std::int64_t> deadline = decoderDeadline(d);
+  if (!deadline || nowMs < *deadline) return;
+  // ESC O and ESC [ start sequences, so Alt+O and Alt+[ only show by the
+  // silence after them; Alt+[ means nothing here.
+  if (d.state == DecoderState::Escape) {
+    out.push_back(charKey(kEsc));
+  } else if (d.pending == std::string{kEscChar, 'O'}) {
+    out.push_back(altLetter('O'));
+  }
+  reset(d);
+}
+
+}  // namespace giro

@@ -1,0 +1,49 @@
+#include "console/keyboard.h"
+
+#include "console/screen_ops.h"
+
+namespace giro {
+
+std::string pollKey(Console& con) {
+  if (con.typeAhead.empty()) con.host.wait(con, Wait{0, false});
+  if (con.typeAhead.empty()) return {};
+  std::string key = std::move(con.typeAhead.front());
+  con.typeAhead.pop_front();
+  return key;
+}
+
+std::string waitKey(Console& con) {
+  for (;;) {
+    std::string key = pollKey(con);
+    if (!key.empty()) return key;
+    con.host.wait(con, Wait{-1, true});
+  }
+}
+
+std::string waitKeyWithin(Console& con, long polls) {
+  long remaining = polls;
+  while (remaining > 0) {
+    std::string key = pollKey(con);
+    --remaining;
+    if (!key.empty()) return key;
+    if (remaining == 0) break;
+    // The polls still to come, served as one wait that a key ends at once.
+    const long limit = remaining * kPollMicroseconds / 1000;
+    const long elapsed = con.host.wait(con, Wait{static_cast<int>(limit), true});
+    remaining -= elapsed * 1000 / kPollMicroseconds;
+  }
+  return {};
+}
+
+void waitCounts(Console& con, long counts) {
+  con.host.wait(con, Wait{static_cast<int>(counts * kCountMilliseconds), false});
+}
+
+void beep(Console& con) { con.host.bell(con); }
+
+void endProgram(Console& con, int status) {
+  closeConsole(con);
+  con.host.exit(con, status);
+}
+
+}  // namespace giro

@@ -1,0 +1,21 @@
+#include "console/random.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace giro {
+
+double rnd(Console& con) {
+  if (con.random.replay) return con.random.replay();
+  // The top 53 bits of a 64-bit Mersenne Twister draw, scaled into [0, 1).
+  return static_cast<double>(con.random.engine() >> 11) * 0x1.0p-53;
+}
+
+void randomize(Console& con, double seed) {
+  con.random.engine.seed(std::bit_cast<std::uint64_t>(seed));
+}
+
+int drawFrom(Console& con, int n) { return static_cast<int>(std::floor(n * rnd(con) + 1)); }
+
+}  // namespace giro

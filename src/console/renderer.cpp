@@ -1,0 +1,147 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace giro {
+namespace {
+
+constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr std::string_view kClearAll = "\x1b[2J";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kSmallWindowNotice =
+    "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
+
+bool tooSmall(const Renderer& r) { return r.termRows < kMinTermRows || r.termCols < kMinTermCols; }
+
+int shownRows(const Renderer& r) { return std::min(r.termRows, kRows); }
+
+void forgetPen(Renderer& r) {
+  r.penFg.reset();
+  r.penBg.reset();
+}
+
+void moveCursor(Renderer& r, int row, int col, std::string& out) {
+  if (r.cursorRow == row && r.cursorCol == col) return;
+  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  r.cursorRow = row;
+  r.cursorCol = col;
+}
+
+void setCursorShown(Renderer& r, bool shown, std::string& out) {
+  if (r.cursorShown == shown) return;
+  out += shown ? kShowCursor : kHideCursor;
+  r.cursorShown = shown;
+}
+
+void setPen(Renderer& r, Rgb fg, Rgb bg, std::string& out) {
+  std::string params;
+  if (r.penFg != fg) params = foregroundSgr(fg, r.options.depth);
+  if (r.penBg != bg) params += (params.empty() ? "" : ";") + backgroundSgr(bg, r.options.depth);
+  if (params.empty()) return;
+  out += "\x1b[" + params + "m";
+  r.penFg = fg;
+  r.penBg = bg;
+}
+
+void putGlyph(const Renderer& r, std::uint8_t ch, std::string& out) {
+  if (r.options.utf8)
+    appendUtf8(out, cp437Glyph(ch));
+  else
+    out += asciiStandIn(ch);
+}
+
+ShownCell looks(const Screen& s, const Cell& c) {
+  return {c.ch, displayColour(s.palette[c.fg & 15]), displayColour(s.palette[c.bg & 15])};
+}
+
+// The terminal's cursor after a character in the last column is in a state
+// terminals disagree on, so it counts as unknown and the next cell repositions.
+void putCell(Renderer& r, int row, int col, const ShownCell& cell, std::string& out) {
+  moveCursor(r, row, col, out);
+  setPen(r, cell.fg, cell.bg, out);
+  putGlyph(r, cell.ch, out);
+  r.shown[(row - 1) * kCols + (col - 1)] = cell;
+  r.cursorCol = col < kCols ? col + 1 : 0;
+  if (col == kCols) r.cursorRow = 0;
+}
+
+void showNotice(Renderer& r, std::string& out) {
+  setCursorShown(r, false, out);
+  out += kResetColours;
+  out += kClearAll;
+  forgetPen(r);
+  r.cursorRow = r.cursorCol = 0;
+  moveCursor(r, 1, 1, out);
+  out += kSmallWindowNotice.substr(0, static_cast<std::size_t>(std::max(r.termCols, 0)));
+  r.cursorRow = r.cursorCol = 0;
+  r.noticeUp = true;
+  r.wholeUnknown = false;
+}
+
+// Blanks too are drawn cell by cell in their own colours: a terminal without
+// background-colour erase would show an erased cell in its default colours.
+void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
+  for (int row = 1; row <= shownRows(r); ++row)
+    for (int col = 1; col <= kCols; ++col) {
+      ShownCell cell = looks(s, s.at(row, col));
+      if (whole || r.shown[(row - 1) * kCols + (col - 1)] != cell) putCell(r, row, col, cell, out);
+    }
+  r.wholeUnknown = false;
+  r.noticeUp = false;
+}
+
+// Column 81, the pending wrap, shows at column 80.
+void placeCursor(Renderer& r, const Screen& s, std::string& out) {
+  int rows = tooSmall(r) ? std::max(r.termRows, 1) : shownRows(r);
+  int cols = std::clamp(r.termCols, 1, kCols);
+  moveCursor(r, std::clamp(s.row, 1, rows), std::clamp(s.col, 1, cols), out);
+}
+
+}  // namespace
+
+void resizeRenderer(Renderer& r, int rows, int cols) {
+  r.termRows = rows;
+  r.termCols = cols;
+  invalidateRenderer(r);
+}
+
+void invalidateRenderer(Renderer& r) {
+  r.wholeUnknown = true;
+  forgetPen(r);
+  r.cursorRow = r.cursorCol = 0;
+  r.cursorShown.reset();
+}
+
+void render(Renderer& r, const Screen& s, std::string& out) {
+  if (tooSmall(r)) {
+    if (r.wholeUnknown || !r.noticeUp) showNotice(r, out);
+    return;
+  }
+  // The clear makes the terminal beyond our 80x25 blank in its default colours.
+  bool whole = r.wholeUnknown || r.noticeUp;
+  if (whole) {
+    out += kResetColours;
+    out += kClearAll;
+    forgetPen(r);
+  }
+  if (!s.cursorVisible) setCursorShown(r, false, out);
+  drawCells(r, s, whole, out);
+  if (s.cursorVisible) {
+    placeCursor(r, s, out);
+    setCursorShown(r, true, out);
+  }
+}
+
+void renderFinal(Renderer& r, const Screen& s, std::string& out) {
+  render(r, s, out);
+  out += kResetColours;
+  forgetPen(r);
+  placeCursor(r, s, out);
+  setCursorShown(r, true, out);
+}
+
+}  // namespace giro

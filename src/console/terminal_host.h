@@ -1,0 +1,27 @@
+#pragma once
+// The host of a real run: mirrors the console's screen to the terminal,
+// decodes the keys it sends, sleeps through waits and acts on signals.
+
+#include <string>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "console/terminal.h"
+
+namespace giro {
+
+struct TerminalHost {
+  Terminal terminal;
+  Renderer renderer;
+  KeyDecoder decoder;
+  int signalFd = -1;
+  std::string output;  // everything to send at the next flush, in one write
+  bool givenBack = false;
+};
+
+// Takes the terminal (raw mode, hidden cursor, signal handlers) and connects
+// the console to it. False when the terminal cannot be set up.
+bool openTerminalHost(TerminalHost& host, Console& con, const RenderOptions& options);
+
+}  // namespace giro

@@ -1,0 +1,150 @@
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/line_entry.h"
+#include "console/screen_ops.h"
+#include "consultation/consultation.h"
+
+namespace giro {
+
+namespace {
+
+constexpr std::string_view kGreeting = "Buon giorno. Si sieda e riempia la scheda.";
+constexpr int kOldestAge = 110;
+
+struct Menu {
+  std::string_view question;
+  std::array<std::string_view, 5> options;
+};
+
+constexpr Menu kCategoryMenu = {
+    " In quale di queste categorie si riconosce?",
+    {"     1) DISOCCUPATO", "     2) STUDENTE", "     3) LIBERO PROFESSIONISTA", "     4) DIPENDENTE",
+     "     5) CASALINGA/O"},
+};
+
+constexpr Menu kComplaintMenu = {
+    " Di che genere di disturbi soffre?",
+    {"     1) SESSUALI", "     2) RESPIRATORI", "     3) GASTRICI", "     4) NERVOSI", "     5) CARDIACI"},
+};
+
+// Only the letters a..z change.
+std::string upperCased(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+void blankRow(Console& con, int row) {
+  moveTo(con, row, 1);
+  printLine(con, std::string(kCols, ' '));
+}
+
+void drawBanner(Console& con) {
+  const int length = static_cast<int>(kHeaderBanner.size());
+  const int start = (79 - length) / 2;
+  for (int j = 1; j <= length; ++j) {
+    setColor(con, j / 4 + 2);
+    moveTo(con, 1, start + j);
+    printLine(con, kHeaderBanner.substr(j - 1, 1));
+  }
+}
+
+// A name line: asked again while empty, then shown upper-cased.
+std::string askName(Console& con, int row, std::string_view prompt) {
+  std::string text;
+  do {
+    moveTo(con, row, 1);
+    text = inputLine(con, prompt);
+  } while (text.empty());
+  text = upperCased(text);
+  blankRow(con, row);
+  moveTo(con, row, 1);
+  print(con, prompt);
+  printLine(con, text);
+  return text;
+}
+
+int askAge(Console& con) {
+  double age = 0;
+  do {
+    moveTo(con, 7, 1);
+    age = std::fabs(std::floor(inputNumber(con, "    ETA': ")));
+  } while (age == 0 || age > kOldestAge);
+  blankRow(con, 7);
+  moveTo(con, 7, 1);
+  printNumberUsing(con, "    ETA': ##", age);
+  return static_cast<int>(age);
+}
+
+std::string askSex(Console& con) {
+  moveTo(con, 8, 1);
+  printLine(con, "   SESSO: M/F");
+  std::string sex;
+  do sex = upperCased(waitKey(con));
+  while (sex != "M" && sex != "F");
+  blankRow(con, 8);
+  moveTo(con, 8, 1);
+  print(con, "   SESSO: ");
+  printLine(con, sex);
+  return sex;
+}
+
+void showMenu(Console& con, const Menu& menu) {
+  printLine(con, menu.question);
+  printLine(con, "");
+  for (std::string_view option : menu.options) printLine(con, option);
+}
+
+// Only the keys 1..5 answer; every other key is ignored without a sound.
+int chooseFromMenu(Console& con) {
+  std::string key;
+  do key = waitKey(con);
+  while (key < "1" || key > "5");
+  return key[0] - '0';
+}
+
+// Blanks rows 9..17, dropping one key typed ahead per row.
+void clearMenuArea(Console& con) {
+  for (int row = 9; row <= 17; ++row) {
+    blankRow(con, row);
+    pollKey(con);
+  }
+}
+
+}  // namespace
+
+Patient fillPatientCard(Console& con) {
+  Patient p;
+  clearScreen(con);
+  drawBanner(con);
+  setColor(con, 15);
+  moveTo(con, 3, 19);
+  printLine(con, kGreeting);
+  setColor(con, 2);
+
+  p.name = askName(con, 5, "    NOME: ");
+  p.surname = askName(con, 6, " COGNOME: ");
+  p.age = askAge(con);
+  p.sex = askSex(con);
+
+  printLine(con, "");
+  printLine(con, "");
+  showMenu(con, kCategoryMenu);
+  p.category = chooseFromMenu(con);
+  clearMenuArea(con);
+
+  moveTo(con, 11, 1);
+  showMenu(con, kComplaintMenu);
+  p.complaint = chooseFromMenu(con);
+  clearMenuArea(con);
+
+  const int sexualGroup = p.sex == "M" ? 1 : 2;
+  p.group = p.complaint == 1 ? sexualGroup : p.complaint + 1;
+  return p;
+}
+
+}  // namespace giro

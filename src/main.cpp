@@ -1,0 +1,60 @@
+// Il Dottor Giroscopio: the program's entry. It checks that it runs in a
+// real terminal, takes it, and plays consultations until ESC on the title.
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "console/colour.h"
+#include "console/terminal_host.h"
+#include "consultation/consultation.h"
+
+namespace {
+
+// Seconds since midnight, to the hundredth.
+double timeOfDay() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const long hundredths = static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
+  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + hundredths / 100.0;
+}
+
+bool utf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+}  // namespace
+
+int main() {
+  const char* term = std::getenv("TERM");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("giroscopio: needs a terminal on standard input and output\n", stderr);
+    return 1;
+  }
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+    std::fputs("giroscopio: needs a terminal with cursor addressing and colours (TERM is unset or dumb)\n", stderr);
+    return 1;
+  }
+
+  giro::RenderOptions options;
+  options.depth = giro::colourDepthFor(term, std::getenv("COLORTERM"));
+  options.utf8 = utf8Locale();
+
+  giro::Console con;
+  giro::TerminalHost host;
+  if (!giro::openTerminalHost(host, con, options)) {
+    std::fputs("giroscopio: cannot set up the terminal\n", stderr);
+    return 1;
+  }
+  return giro::runProgram(con, timeOfDay());
+}

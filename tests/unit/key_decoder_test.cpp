@@ -1,0 +1,382 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace giro {
+namespace {
+
+using namespace std::string_literals;
+using Keys = std::vector<std::string>;
+
+constexpr std::int64_t kLongAfter = 1'000'000;
+
+std::string ch(char c) { return charKey(static_cast<std::uint8_t>(c)); }
+std::string ext(Scan scan) { return extendedKey(scan); }
+
+// Everything in one push, then silence long enough for any deadline.
+Keys decode(std::string_view bytes) {
+  KeyDecoder d;
+  Keys out;
+  pushBytes(d, bytes, 0, out);
+  expire(d, kLongAfter, out);
+  return out;
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  Keys keys;
+};
+
+void expectCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+  }
+}
+
+TEST(KeyDecoder, PlainCharacters) {
+  expectCases({
+      {"letters and digits", "aZ09", {ch('a'), ch('Z'), ch('0'), ch('9')}},
+      {"blank and punctuation", " !~'\"", {ch(' '), ch('!'), ch('~'), ch('\''), ch('"')}},
+      {"brackets and O alone", "[O]", {ch('['), ch('O'), ch(']')}},
+  });
+}
+
+TEST(KeyDecoder, ControlKeys) {
+  expectCases({
+      {"Enter", "\r", {charKey(kEnter)}},
+      {"line feed", "\n", {ch('\n')}},
+      {"DEL is Backspace", "\x7f", {charKey(kBackspace)}},
+      {"BS is Backspace", "\b", {charKey(kBackspace)}},
+      {"Tab", "\t", {charKey(kTab)}},
+      {"Ctrl+A and Ctrl+Z", "\x01\x1a", {ch('\x01'), ch('\x1a')}},
+      {"Ctrl+C", "\x03", {charKey(kCtrlC)}},
+      {"C0 bytes 28..31", "\x1c\x1d\x1e\x1f", {ch('\x1c'), ch('\x1d'), ch('\x1e'), ch('\x1f')}},
+      {"NUL is dropped", "a\0b"s, {ch('a'), ch('b')}},
+      {"NUL never starts an extended key", "\0H"s, {ch('H')}},
+  });
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeCodePageBytes) {
+  expectCases({
+      {"e acute", "\xC3\xA9", {ch('\x82')}},
+      {"a grave", "\xC3\xA0", {ch('\x85')}},
+      {"i grave", "\xC3\xAC", {ch('\x8D')}},
+      {"o grave", "\xC3\xB2", {ch('\x95')}},
+      {"u grave", "\xC3\xB9", {ch('\x97')}},
+      {"pound", "\xC2\xA3", {ch('\x9C')}},
+      {"C cedilla", "\xC3\x87", {ch('\x80')}},
+      {"no-break space", "\xC2\xA0", {ch('\xFF')}},
+      {"double vertical line", "\xE2\x95\x91", {ch('\xBA')}},
+      {"full block", "\xE2\x96\x88", {ch('\xDB')}},
+      {"in a word", "perch\xC3\xA9!", {ch('p'), ch('e'), ch('r'), ch('c'), ch('h'), ch('\x82'), ch('!')}},
+  });
+}
+
+TEST(KeyDecoder, CharactersWithoutCodePageByteAreDropped) {
+  expectCases({
+      {"emoji", "a\xF0\x9F\x98\x80z", {ch('a'), ch('z')}},
+      {"smiley glyph of Ctrl+A", "a\xE2\x98\xBAz", {ch('a'), ch('z')}},
+      {"house glyph of DEL", "\xE2\x8C\x82", {}},
+      {"euro", "\xE2\x82\xAC", {}},
+      {"E grave", "\xC3\x88", {}},
+  });
+}
+
+TEST(KeyDecoder, MalformedUtf8IsDroppedWhole) {
+  expectCases({
+      {"stray continuation byte", "a\x80z", {ch('a'), ch('z')}},
+      {"lead byte cut short by ASCII", "\xC3z", {ch('z')}},
+      {"three-byte cut short", "\xE2\x95x", {ch('x')}},
+      {"cut short at the end", "a\xE2\x95", {ch('a')}},
+      {"overlong two-byte", "\xC0\xAFz", {ch('z')}},
+      {"overlong three-byte", "\xE0\x80\xAF", {}},
+      {"surrogate", "\xED\xA0\x80", {}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", {}},
+      {"bytes that never start a character", "\xF8\xFF\xFEz", {ch('z')}},
+      {"cut short by a sequence", "\xC3\x1b[A", {ext(Scan::Up)}},
+      {"two lead bytes", "\xC3\xC3\xA9", {ch('\x82')}},
+  });
+}
+
+TEST(KeyDecoder, XtermAndVteSequences) {
+  expectCases({
+      {"CSI Up", "\x1b[A", {ext(Scan::Up)}},       {"CSI Down", "\x1b[B", {ext(Scan::Down)}},
+      {"CSI Right", "\x1b[C", {ext(Scan::Right)}}, {"CSI Left", "\x1b[D", {ext(Scan::Left)}},
+      {"CSI Home", "\x1b[H", {ext(Scan::Home)}},   {"CSI End", "\x1b[F", {ext(Scan::End)}},
+      {"SS3 Up", "\x1bOA", {ext(Scan::Up)}},       {"SS3 Down", "\x1bOB", {ext(Scan::Down)}},
+      {"SS3 Right", "\x1bOC", {ext(Scan::Right)}}, {"SS3 Left", "\x1bOD", {ext(Scan::Left)}},
+      {"SS3 Home", "\x1bOH", {ext(Scan::Home)}},   {"SS3 End", "\x1bOF", {ext(Scan::End)}},
+      {"F1", "\x1bOP", {ext(Scan::F1)}},           {"F2", "\x1bOQ", {ext(Scan::F2)}},
+      {"F3", "\x1bOR", {ext(Scan::F3)}},           {"F4", "\x1bOS", {ext(Scan::F4)}},
+      {"F5", "\x1b[15~", {ext(Scan::F5)}},         {"F6", "\x1b[17~", {ext(Scan::F6)}},
+      {"F7", "\x1b[18~", {ext(Scan::F7)}},         {"F8", "\x1b[19~", {ext(Scan::F8)}},
+      {"F9", "\x1b[20~", {ext(Scan::F9)}},         {"F10", "\x1b[21~", {ext(Scan::F10)}},
+      {"F11", "\x1b[23~", {ext(Scan::F11)}},       {"F12", "\x1b[24~", {ext(Scan::F12)}},
+      {"Ins", "\x1b[2~", {ext(Scan::Ins)}},        {"Del", "\x1b[3~", {ext(Scan::Del)}},
+      {"PgUp", "\x1b[5~", {ext(Scan::PgUp)}},      {"PgDn", "\x1b[6~", {ext(Scan::PgDn)}},
+  });
+}
+
+TEST(KeyDecoder, ModifiersLeaveTheKey) {
+  expectCases({
+      {"Ctrl+Up", "\x1b[1;5A", {ext(Scan::Up)}},
+      {"Shift+Down", "\x1b[1;2B", {ext(Scan::Down)}},
+      {"Alt+Right", "\x1b[1;3C", {ext(Scan::Right)}},
+      {"Ctrl+Left", "\x1b[1;5D", {ext(Scan::Left)}},
+      {"Ctrl+Home", "\x1b[1;5H", {ext(Scan::Home)}},
+      {"Shift+End", "\x1b[1;2F", {ext(Scan::End)}},
+      {"Shift+F1", "\x1b[1;2P", {ext(Scan::F1)}},
+      {"Ctrl+F2", "\x1b[1;5Q", {ext(Scan::F2)}},
+      {"Alt+F3", "\x1b[1;3R", {ext(Scan::F3)}},
+      {"Ctrl+Shift+F4", "\x1b[1;6S", {ext(Scan::F4)}},
+      {"Shift+Del", "\x1b[3;2~", {ext(Scan::Del)}},
+      {"Ctrl+PgUp", "\x1b[5;5~", {ext(Scan::PgUp)}},
+      {"Shift+F5", "\x1b[15;2~", {ext(Scan::F5)}},
+      {"Ctrl+Alt+Shift+F12", "\x1b[24;8~", {ext(Scan::F12)}},
+      {"older xterm, modifier first, CSI", "\x1b[5A", {ext(Scan::Up)}},
+      {"older xterm, modifier first, SS3", "\x1bO5A", {ext(Scan::Up)}},
+      {"older xterm Shift+F1", "\x1bO2P", {ext(Scan::F1)}},
+      {"leading zero in the key number", "\x1b[03~", {ext(Scan::Del)}},
+  });
+}
+
+TEST(KeyDecoder, RxvtSequences) {
+  expectCases({
+      {"Home", "\x1b[7~", {ext(Scan::Home)}},
+      {"End", "\x1b[8~", {ext(Scan::End)}},
+      {"F1", "\x1b[11~", {ext(Scan::F1)}},
+      {"F2", "\x1b[12~", {ext(Scan::F2)}},
+      {"F3", "\x1b[13~", {ext(Scan::F3)}},
+      {"F4", "\x1b[14~", {ext(Scan::F4)}},
+      {"Shift+Up", "\x1b[a", {ext(Scan::Up)}},
+      {"Shift+Down", "\x1b[b", {ext(Scan::Down)}},
+      {"Shift+Right", "\x1b[c", {ext(Scan::Right)}},
+      {"Shift+Left", "\x1b[d", {ext(Scan::Left)}},
+      {"Ctrl+Up", "\x1bOa", {ext(Scan::Up)}},
+      {"Ctrl+Down", "\x1bOb", {ext(Scan::Down)}},
+      {"Ctrl+Right", "\x1bOc", {ext(Scan::Right)}},
+      {"Ctrl+Left", "\x1bOd", {ext(Scan::Left)}},
+      {"Ctrl+Del", "\x1b[3^", {ext(Scan::Del)}},
+      {"Shift+Del", "\x1b[3$", {ext(Scan::Del)}},
+      {"Ctrl+Shift+Del", "\x1b[3@", {ext(Scan::Del)}},
+      {"Shift+Ins", "\x1b[2$", {ext(Scan::Ins)}},
+      {"Ctrl+F1", "\x1b[11^", {ext(Scan::F1)}},
+      {"Ctrl+Home", "\x1b[7^", {ext(Scan::Home)}},
+      {"Shift+F12", "\x1b[24$", {ext(Scan::F12)}},
+      {"Shift+Del between letters", "a\x1b[3$b", {ch('a'), ext(Scan::Del), ch('b')}},
+  });
+}
+
+TEST(KeyDecoder, LinuxConsoleAndTmuxSequences) {
+  expectCases({
+      {"F1", "\x1b[[A", {ext(Scan::F1)}},
+      {"F2", "\x1b[[B", {ext(Scan::F2)}},
+      {"F3", "\x1b[[C", {ext(Scan::F3)}},
+      {"F4", "\x1b[[D", {ext(Scan::F4)}},
+      {"F5", "\x1b[[E", {ext(Scan::F5)}},
+      {"Home", "\x1b[1~", {ext(Scan::Home)}},
+      {"End", "\x1b[4~", {ext(Scan::End)}},
+      {"Ins", "\x1b[2~", {ext(Scan::Ins)}},
+      {"Del", "\x1b[3~", {ext(Scan::Del)}},
+      {"PgUp", "\x1b[5~", {ext(Scan::PgUp)}},
+      {"PgDn", "\x1b[6~", {ext(Scan::PgDn)}},
+      {"F6", "\x1b[17~", {ext(Scan::F6)}},
+      {"F1 between letters", "x\x1b[[Ay", {ch('x'), ext(Scan::F1), ch('y')}},
+  });
+}
+
+TEST(KeyDecoder, ApplicationKeypad) {
+  expectCases({
+      {"Enter", "\x1bOM", {charKey(kEnter)}},
+      {"Tab", "\x1bOI", {charKey(kTab)}},
+      {"equals", "\x1bOX", {ch('=')}},
+      {"operators",
+       "\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo",
+       {ch('*'), ch('+'), ch(','), ch('-'), ch('.'), ch('/')}},
+      {"digits", "\x1bOp\x1bOq\x1bOu\x1bOy", {ch('0'), ch('1'), ch('5'), ch('9')}},
+  });
+}
+
+// Scan codes follow the rows of the PC keyboard.
+TEST(KeyDecoder, AltWithLetters) {
+  const struct {
+    std::string_view letters;
+    std::uint8_t firstScan;
+  } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.letters.size(); ++i) {
+      const char lower = row.letters[i];
+      const char upper = static_cast<char>(lower - 'a' + 'A');
+      const std::string expected = extendedKey(static_cast<std::uint8_t>(row.firstScan + i));
+      EXPECT_EQ(decode("\x1b"s + lower + "!"), (Keys{expected, ch('!')})) << "Alt+" << lower;
+      // ESC O opens SS3, so Alt+Shift+O is only known by the silence after it.
+      EXPECT_EQ(decode("\x1b"s + upper), Keys{expected}) << "Alt+Shift+" << lower;
+    }
+  }
+}
+
+TEST(KeyDecoder, AltWithOtherKeysIsDropped) {
+  expectCases({
+      {"Alt+digit", "\x1b"s + "1x", {ch('x')}},
+      {"Alt+blank", "\x1b x", {ch('x')}},
+      {"Alt+Enter", "\x1b\rx", {ch('x')}},
+      {"Alt+Backspace", "\x1b\x7fx", {ch('x')}},
+      {"Alt+e acute, the whole character", "\x1b\xC3\xA9x", {ch('x')}},
+      {"Alt+bracket before silence", "\x1b[", {}},
+      {"Alt+O before silence", "\x1bO", {extendedKey(24)}},
+  });
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  const std::string longCsi = "\x1b[" + std::string(40, '1') + "A";
+  expectCases({
+      {"bracketed paste marks", "a\x1b[200~b\x1b[201~", {ch('a'), ch('b')}},
+      {"private parameters", "a\x1b[?1;2cb", {ch('a'), ch('b')}},
+      {"back tab", "a\x1b[Zb", {ch('a'), ch('b')}},
+      {"unknown key number", "x\x1b[99~y", {ch('x'), ch('y')}},
+      {"key number too long", "x\x1b[1003~y", {ch('x'), ch('y')}},
+      {"intermediate byte", "x\x1b[ qy", {ch('x'), ch('y')}},
+      {"dollar without a number", "x\x1b[$qy", {ch('x'), ch('y')}},
+      {"sub-parameters", "x\x1b[1:5Ay", {ch('x'), ch('y')}},
+      {"unknown SS3", "x\x1bOzy", {ch('x'), ch('y')}},
+      {"unknown Linux function key", "x\x1b[[Zy", {ch('x'), ch('y')}},
+      {"numbered final without number", "x\x1b[~y", {ch('x'), ch('y')}},
+      {"overlong CSI up to its final byte", "x" + longCsi + "y", {ch('x'), ch('y')}},
+      {"overlong CSI with intermediates", "x\x1b[" + std::string(50, ';') + "  qy", {ch('x'), ch('y')}},
+  });
+}
+
+TEST(KeyDecoder, InterruptedSequencesDropTheirStart) {
+  expectCases({
+      {"control byte in a CSI", "\x1b[1;\x01", {ch('\x01')}},
+      {"DEL in a CSI", "\x1b[12\x7f", {charKey(kBackspace)}},
+      {"UTF-8 in a CSI", "\x1b[1\xC3\xA9", {ch('\x82')}},
+      {"ESC in a CSI", "\x1b[1;5\x1b[B", {ext(Scan::Down)}},
+      {"Enter after SS3", "\x1bO\rx", {charKey(kEnter), ch('x')}},
+      {"ESC after SS3 parameters", "\x1bO5\x1bOA", {ext(Scan::Up)}},
+      {"ESC after ESC [ [", "\x1b[[\x1b[A", {ext(Scan::Up)}},
+      {"NUL in a CSI", "\x1b[2\0x"s, {ch('x')}},
+      {"overlong CSI cut by a control byte",
+       "\x1b[" + std::string(40, '2') + "\tz",
+       {charKey(kTab), ch('z')}},
+  });
+}
+
+TEST(KeyDecoder, EscapeKey) {
+  expectCases({
+      {"ESC alone", "\x1b", {charKey(kEsc)}},
+      {"ESC ESC", "\x1b\x1b", {charKey(kEsc), charKey(kEsc)}},
+      {"ESC then a sequence", "\x1b\x1b[A", {charKey(kEsc), ext(Scan::Up)}},
+      {"ESC then Alt+letter", "\x1b\x1bz", {charKey(kEsc), extendedKey(44)}},
+      {"three ESCs", "\x1b\x1b\x1b", {charKey(kEsc), charKey(kEsc), charKey(kEsc)}},
+  });
+}
+
+TEST(KeyDecoder, LoneEscapeOnlyAfterItsDeadline) {
+  KeyDecoder d;
+  Keys out;
+  EXPECT_EQ(decoderDeadline(d), std::nullopt);
+  pushBytes(d, "\x1b", 1000, out);
+  EXPECT_EQ(decoderDeadline(d), 1000 + kEscapeMilliseconds);
+  expire(d, 1000 + kEscapeMilliseconds - 1, out);
+  EXPECT_TRUE(out.empty());
+  expire(d, 1000 + kEscapeMilliseconds, out);
+  EXPECT_EQ(out, Keys{charKey(kEsc)});
+  EXPECT_EQ(decoderDeadline(d), std::nullopt);
+  pushBytes(d, "[A", 1100, out);
+  EXPECT_EQ(out, (Keys{charKey(kEsc), ch('['), ch('A')}));
+}
+
+TEST(KeyDecoder, SequenceUnderWayWaitsLonger) {
+  KeyDecoder d;
+  Keys out;
+  pushBytes(d, "\x1b", 0, out);
+  pushBytes(d, "[", 10, out);
+  EXPECT_EQ(decoderDeadline(d), 10 + kSequenceMilliseconds);
+  expire(d, kEscapeMilliseconds + 10, out);
+  expire(d, 10 + kSequenceMilliseconds - 1, out);
+  EXPECT_TRUE(out.empty());
+  pushBytes(d, "1;5", 100, out);
+  pushBytes(d, "A", 200, out);
+  EXPECT_EQ(out, Keys{ext(Scan::Up)});
+  EXPECT_EQ(decoderDeadline(d), std::nullopt);
+}
+
+TEST(KeyDecoder, ExpiredSequencesAreResolved) {
+  struct TimedCase {
+    const char* what;
+    std::string pending;
+    Keys atDeadline;
+    std::string after;
+    Keys afterKeys;
+  };
+  const TimedCase cases[] = {
+      {"ESC O is Alt+O", "\x1bO", {extendedKey(24)}, "A", {ch('A')}},
+      {"ESC [ is dropped", "\x1b[", {}, "A", {ch('A')}},
+      {"a CSI cut short is dropped", "\x1b[1;5", {}, "A", {ch('A')}},
+      {"ESC [ [ is dropped", "\x1b[[", {}, "A", {ch('A')}},
+      {"SS3 with parameters is dropped", "\x1bO5", {}, "A", {ch('A')}},
+      {"part of a UTF-8 character is dropped", "\xC3", {}, "\xA9", {}},
+  };
+  for (const TimedCase& c : cases) {
+    KeyDecoder d;
+    Keys out;
+    pushBytes(d, c.pending, 500, out);
+    ASSERT_EQ(decoderDeadline(d), 500 + kSequenceMilliseconds) << c.what;
+    expire(d, 500 + kSequenceMilliseconds - 1, out);
+    EXPECT_TRUE(out.empty()) << c.what;
+    expire(d, 500 + kSequenceMilliseconds, out);
+    EXPECT_EQ(out, c.atDeadline) << c.what;
+    EXPECT_EQ(decoderDeadline(d), std::nullopt) << c.what;
+    out.clear();
+    pushBytes(d, c.after, 1000, out);
+    EXPECT_EQ(out, c.afterKeys) << c.what;
+  }
+}
+
+TEST(KeyDecoder, UnresolvedSequenceCarriesOnWhenItsRestComesLate) {
+  KeyDecoder d;
+  Keys out;
+  pushBytes(d, "\x1b", 0, out);
+  pushBytes(d, "[A", 10 * kSequenceMilliseconds, out);
+  EXPECT_EQ(out, Keys{ext(Scan::Up)});
+}
+
+TEST(KeyDecoder, SplitsDecodeLikeOnePush) {
+  const std::string stream =
+      "a\x1b[1;5A\xC3\xA9\x1bOP\x1b[[C\x1b[3$\x1bx\x1b[200~z\xF0\x9F\x98\x80\x1b\x1b[B\r"
+      "\xE2\x95\x91\x1bO5A\x1b[24~\x1bOM\x1b[?25h\x7f\x1b";
+  const Keys whole = {
+      ch('a'),         ext(Scan::Up),  ch('\x82'),      ext(Scan::F1),       ext(Scan::F3),   ext(Scan::Del),
+      extendedKey(45), ch('z'),        charKey(kEsc),   ext(Scan::Down),     charKey(kEnter), ch('\xBA'),
+      ext(Scan::Up),   ext(Scan::F12), charKey(kEnter), charKey(kBackspace), charKey(kEsc)};
+  ASSERT_EQ(decode(stream), whole);
+  for (std::size_t i = 0; i <= stream.size(); ++i) {
+    for (std::size_t j = i; j <= stream.size(); ++j) {
+      KeyDecoder d;
+      Keys out;
+      pushBytes(d, std::string_view(stream).substr(0, i), 0, out);
+      expire(d, 1, out);
+      pushBytes(d, std::string_view(stream).substr(i, j - i), 2, out);
+      expire(d, 3, out);
+      pushBytes(d, std::string_view(stream).substr(j), 4, out);
+      expire(d, kLongAfter, out);
+      ASSERT_EQ(out, whole) << "split at " << i << " and " << j;
+    }
+  }
+  KeyDecoder d;
+  Keys out;
+  std::int64_t now = 0;
+  for (const char c : stream) pushBytes(d, std::string_view(&c, 1), ++now, out);
+  expire(d, kLongAfter, out);
+  EXPECT_EQ(out, whole);
+}
+
+}  // namespace
+}  // namespace giro

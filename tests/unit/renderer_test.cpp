@@ -1,0 +1,494 @@
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/colour.h"
+#include "console/cp437.h"
+
+namespace giro {
+namespace {
+
+// A strict little terminal: it understands only the sequences the renderer
+// may send and records as a fault anything else, including control bytes, C1
+// characters, malformed UTF-8 and a character written after the last column.
+struct TermCell {
+  char32_t glyph = U' ';
+  std::optional<Rgb> fg, bg;  // none: the terminal's default colours
+};
+
+struct FakeTerminal {
+  int rows, cols;
+  std::vector<TermCell> cells;
+  int row = 1, col = 1;
+  bool pendingWrap = false;
+  std::optional<Rgb> fg, bg;
+  bool cursorShown = true;
+  std::set<std::pair<int, int>> written;  // every cell a character went to
+  int glyphs = 0;
+  int moves = 0;
+  int sgrs = 0;
+  int clears = 0;
+  std::vector<std::string> faults;
+
+  FakeTerminal(int r, int c) : rows(r), cols(c), cells(static_cast<std::size_t>(r * c)) {}
+  TermCell& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * cols + (c - 1))]; }
+};
+
+std::vector<int> numbers(std::string_view params) {
+  std::vector<int> n{0};
+  for (char c : params)
+    if (c == ';')
+      n.push_back(0);
+    else
+      n.back() = n.back() * 10 + (c - '0');
+  return n;
+}
+
+void applySgr(FakeTerminal& t, std::string_view params) {
+  ++t.sgrs;
+  std::vector<int> n = numbers(params);
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    int p = n[i];
+    std::optional<Rgb>& target = (p >= 40 && p <= 49) || p >= 100 ? t.bg : t.fg;
+    if (p == 0) {
+      t.fg.reset();
+      t.bg.reset();
+    } else if ((p == 38 || p == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+      target = Rgb{static_cast<std::uint8_t>(n[i + 2]), static_cast<std::uint8_t>(n[i + 3]),
+                   static_cast<std::uint8_t>(n[i + 4])};
+      i += 4;
+    } else if ((p == 38 || p == 48) && i + 2 < n.size() && n[i + 1] == 5 && n[i + 2] >= 16) {
+      target = cube256Colour(n[i + 2]);
+      i += 2;
+    } else if ((p >= 30 && p <= 37) || (p >= 40 && p <= 47)) {
+      target = ansi16Colour(p % 10);
+    } else if ((p >= 90 && p <= 97) || (p >= 100 && p <= 107)) {
+      target = ansi16Colour(p % 10 + 8);
+    } else {
+      t.faults.push_back("unexpected SGR " + std::string(params));
+      return;
+    }
+  }
+}
+
+void applyCsi(FakeTerminal& t, std::string_view params, char final) {
+  if (final == 'H') {
+    std::vector<int> n = numbers(params);
+    t.row = std::max(n[0], 1);
+    t.col = n.size() > 1 ? std::max(n[1], 1) : 1;
+    t.pendingWrap = false;
+    ++t.moves;
+    if (t.row > t.rows || t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
+  } else if (final == 'm') {
+    applySgr(t, params);
+  } else if (final == 'J' && params == "2") {
+    for (TermCell& c : t.cells) c = TermCell{U' ', std::nullopt, std::nullopt};
+    ++t.clears;
+  } else if ((final == 'l' || final == 'h') && params == "?25") {
+    t.cursorShown = final == 'h';
+  } else {
+    t.faults.push_back("unexpected sequence [" + std::string(params) + final);
+  }
+}
+
+void putGlyph(FakeTerminal& t, char32_t cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+    t.faults.push_back("control character " + std::to_string(cp));
+    return;
+  }
+  if (t.pendingWrap) {
+    t.faults.push_back("character written past the last column");
+    return;
+  }
+  if (t.row < 1 || t.col < 1 || t.row > t.rows || t.col > t.cols) {
+    t.faults.push_back("character written off the terminal");
+    return;
+  }
+  t.at(t.row, t.col) = TermCell{cp, t.fg, t.bg};
+  t.written.insert({t.row, t.col});
+  ++t.glyphs;
+  if (t.col == t.cols)
+    t.pendingWrap = true;
+  else
+    ++t.col;
+}
+
+void feed(FakeTerminal& t, std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1B) {
+      std::size_t j = i + 1;
+      if (j >= bytes.size() || bytes[j] != '[') {
+        t.faults.push_back("ESC without [");
+        return;
+      }
+      std::size_t start = ++j;
+      while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' ||
+                                  bytes[j] == '?'))
+        ++j;
+      if (j >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[j]))) {
+        t.faults.push_back("malformed sequence");
+        return;
+      }
+      applyCsi(t, bytes.substr(start, j - start), bytes[j]);
+      i = j + 1;
+      continue;
+    }
+    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > bytes.size()) {
+      t.faults.push_back("malformed UTF-8");
+      return;
+    }
+    char32_t cp = length == 1 ? b : b & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      auto cont = static_cast<unsigned char>(bytes[i + k]);
+      if ((cont >> 6) != 2) {
+        t.faults.push_back("malformed UTF-8");
+        return;
+      }
+      cp = (cp << 6) | (cont & 0x3F);
+    }
+    putGlyph(t, cp);
+    i += length;
+  }
+}
+
+// A screen with something in every colour: rows of text over the blue
+// background the program uses.
+Screen sampleScreen() {
+  Screen s;
+  s.palette[0] = 1;
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c)
+      s.at(r, c) = Cell{static_cast<std::uint8_t>((r * 7 + c) % 3 ? 'a' + (r + c) % 26 : ' '),
+                        static_cast<std::uint8_t>((r + c) % 16), 0};
+  return s;
+}
+
+void expectShows(FakeTerminal& t, const Screen& s, int rows) {
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = s.at(r, c);
+      const TermCell& shown = t.at(r, c);
+      ASSERT_EQ(shown.glyph, cp437Glyph(cell.ch)) << r << "," << c;
+      ASSERT_EQ(shown.fg, displayColour(s.palette[cell.fg])) << r << "," << c;
+      ASSERT_EQ(shown.bg, displayColour(s.palette[cell.bg])) << r << "," << c;
+    }
+}
+
+using Positions = std::set<std::pair<int, int>>;
+
+struct Drawn {
+  Renderer renderer;
+  FakeTerminal term{25, 80};
+  Screen screen = sampleScreen();
+};
+
+// Renders into the terminal and returns what a second terminal that saw only
+// this output recorded.
+FakeTerminal renderAgain(Drawn& d, std::string* bytes = nullptr) {
+  std::string out;
+  render(d.renderer, d.screen, out);
+  feed(d.term, out);
+  FakeTerminal alone(d.term.rows, d.term.cols);
+  alone.row = alone.col = 0;  // unknown: a fault unless the output moves first
+  feed(alone, out);
+  if (bytes) *bytes = out;
+  return alone;
+}
+
+TEST(Renderer, FirstRenderClearsThenDrawsEveryCellItself) {
+  Drawn d;
+  std::string out;
+  FakeTerminal alone = renderAgain(d, &out);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+  EXPECT_EQ(alone.glyphs, kRows * kCols);
+  EXPECT_EQ(alone.clears, 1);
+  expectShows(d.term, d.screen, kRows);
+  EXPECT_FALSE(d.term.cursorShown);
+}
+
+struct Change {
+  const char* what;
+  std::vector<std::pair<int, int>> cells;  // cells given a new character
+  int runs;                                // cursor moves it takes
+};
+
+TEST(Renderer, SendsOnlyTheChangedCellsOneMovePerRun) {
+  const std::vector<Change> changes = {
+      {"one cell", {{5, 10}}, 1},
+      {"a run", {{5, 10}, {5, 11}, {5, 12}}, 1},
+      {"two runs in a row", {{5, 10}, {5, 12}}, 2},
+      {"last column then first of the next row", {{7, 80}, {8, 1}}, 2},
+      {"the bottom-right cell", {{25, 80}}, 1},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Drawn d;
+    renderAgain(d);
+    for (auto [r, c] : change.cells) d.screen.at(r, c).ch = 0xDB;
+    FakeTerminal alone = renderAgain(d);
+    EXPECT_TRUE(d.term.faults.empty() && alone.faults.empty());
+    EXPECT_EQ(alone.written, Positions(change.cells.begin(), change.cells.end()));
+    EXPECT_EQ(alone.moves, change.runs);
+    EXPECT_EQ(alone.clears, 0);
+    expectShows(d.term, d.screen, kRows);
+  }
+}
+
+TEST(Renderer, ColourOnlyChangesAreSentAndSgrOnlyWhenTheColourChanges) {
+  Drawn d;
+  renderAgain(d);
+  for (int c = 1; c <= kCols; ++c) d.screen.at(3, c) = Cell{'x', 14, 0};
+  FakeTerminal alone = renderAgain(d);
+  EXPECT_EQ(alone.glyphs, kCols);
+  EXPECT_EQ(alone.sgrs, 1);
+
+  d.screen.at(3, 40).fg = 9;  // same character, new colour
+  alone = renderAgain(d);
+  EXPECT_EQ(alone.written, (Positions{{3, 40}}));
+  expectShows(d.term, d.screen, kRows);
+}
+
+TEST(Renderer, PaletteChangeResendsTheCellsOfThatColour) {
+  struct Case {
+    int colour, code;
+    int expected;  // cells to resend
+  };
+  Drawn probe;
+  int usingColour14 = 0;
+  for (const Cell& c : probe.screen.cells) usingColour14 += c.fg == 14;
+  const std::vector<Case> cases = {
+      {14, 4, usingColour14},  // foreground
+      {0, 0, kRows * kCols},   // the background of every cell (and some foregrounds)
+      {14, 62, 0},             // the same display colour again
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.colour);
+    Drawn d;
+    renderAgain(d);
+    d.screen.palette[k.colour] = static_cast<std::uint8_t>(k.code);
+    FakeTerminal alone = renderAgain(d);
+    EXPECT_EQ(alone.glyphs, k.expected);
+    expectShows(d.term, d.screen, kRows);
+  }
+}
+
+TEST(Renderer, NothingChangedWritesNothing) {
+  for (bool cursor : {false, true}) {
+    Drawn d;
+    d.screen.cursorVisible = cursor;
+    renderAgain(d);
+    std::string out;
+    renderAgain(d, &out);
+    EXPECT_EQ(out, "");
+  }
+}
+
+TEST(Renderer, EveryByteShowsAsItsGlyphAndNoneActsAsAControl) {
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    Drawn d;
+    d.renderer.options.utf8 = utf8;
+    for (int i = 0; i < kRows * kCols; ++i) d.screen.cells[i].ch = static_cast<std::uint8_t>(i % 256);
+    renderAgain(d);
+    ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+    for (int i = 0; i < kRows * kCols; ++i) {
+      auto byte = static_cast<std::uint8_t>(i % 256);
+      char32_t expected = utf8 ? cp437Glyph(byte) : static_cast<char32_t>(asciiStandIn(byte));
+      ASSERT_EQ(d.term.cells[i].glyph, expected) << int(byte);
+    }
+  }
+}
+
+TEST(Renderer, ATerminalOf24RowsShowsRows1To24) {
+  Drawn d;
+  d.term = FakeTerminal(24, 80);
+  resizeRenderer(d.renderer, 24, 80);
+  renderAgain(d);
+  for (int c = 1; c <= kCols; ++c) d.screen.at(25, c).ch = 'Z';
+  d.screen.at(24, 80).ch = 'Q';
+  d.screen.cursorVisible = true;
+  d.screen.row = 25;
+  FakeTerminal alone = renderAgain(d);
+  EXPECT_TRUE(d.term.faults.empty() && alone.faults.empty()) << alone.faults.front();
+  EXPECT_EQ(alone.written, (Positions{{24, 80}}));
+  expectShows(d.term, d.screen, 24);
+}
+
+TEST(Renderer, SmallTerminalShowsOnlyTheNoticeThenTheWholeScreenAgain) {
+  const std::string notice = "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
+  const std::vector<std::pair<int, int>> sizes = {{23, 80}, {25, 79}, {10, 40}};
+  for (auto [rows, cols] : sizes) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+    Drawn d;
+    renderAgain(d);
+    d.term = FakeTerminal(rows, cols);
+    resizeRenderer(d.renderer, rows, cols);
+    FakeTerminal alone = renderAgain(d);
+    EXPECT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+    std::u32string top;
+    for (int c = 1; c <= cols; ++c) top += d.term.at(1, c).glyph;
+    std::string shownNotice(top.begin(), top.end());  // the notice is ASCII
+    EXPECT_EQ(shownNotice.substr(0, notice.size()), notice.substr(0, std::size_t(cols)));
+    for (auto [r, c] : alone.written) EXPECT_EQ(r, 1);
+    for (const TermCell& cell : d.term.cells) EXPECT_FALSE(cell.fg || cell.bg);
+
+    std::string out;
+    d.screen.at(1, 1).ch = 'W';  // the model goes on changing meanwhile
+    renderAgain(d, &out);
+    EXPECT_EQ(out, "");
+
+    d.term = FakeTerminal(25, 80);
+    resizeRenderer(d.renderer, 25, 80);
+    alone = renderAgain(d);
+    EXPECT_EQ(alone.glyphs, kRows * kCols);
+    expectShows(d.term, d.screen, kRows);
+  }
+}
+
+TEST(Renderer, InvalidatedRendererRedrawsInFull) {
+  Drawn d;
+  renderAgain(d);
+  invalidateRenderer(d.renderer);
+  d.term = FakeTerminal(25, 80);  // whatever the terminal showed is gone
+  FakeTerminal alone = renderAgain(d);
+  EXPECT_EQ(alone.clears, 1);
+  expectShows(d.term, d.screen, kRows);
+}
+
+TEST(Renderer, CursorFollowsTheModelOnlyWhileVisible) {
+  struct Case {
+    int row, col;
+    int shownRow, shownCol;
+  };
+  const std::vector<Case> cases = {{1, 1, 1, 1}, {10, 35, 10, 35}, {12, 81, 12, 80}, {24, 80, 24, 80}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.row) + "," + std::to_string(k.col));
+    Drawn d;
+    renderAgain(d);
+    d.screen.cursorVisible = true;
+    d.screen.row = k.row;
+    d.screen.col = k.col;
+    d.screen.at(2, 2).ch = '!';  // drawing moves the terminal's cursor away
+    std::string out;
+    renderAgain(d, &out);
+    EXPECT_TRUE(d.term.cursorShown);
+    EXPECT_EQ(std::pair(d.term.row, d.term.col), std::pair(k.shownRow, k.shownCol));
+    EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h");
+
+    d.screen.col = 5;  // only the cursor moves: only the move goes out
+    renderAgain(d, &out);
+    EXPECT_EQ(out, "\x1b[" + std::to_string(k.row) + ";5H");
+
+    d.screen.cursorVisible = false;
+    renderAgain(d, &out);
+    EXPECT_EQ(out, "\x1b[?25l");
+  }
+}
+
+TEST(Renderer, FinalRenderLeavesDefaultColoursAndTheCursorShownInPlace) {
+  Drawn d;
+  renderAgain(d);
+  d.screen.palette = kStandardPalette;
+  d.screen.row = 18;
+  d.screen.col = 81;
+  std::string out;
+  renderFinal(d.renderer, d.screen, out);
+  feed(d.term, out);
+  EXPECT_TRUE(d.term.faults.empty());
+  expectShows(d.term, d.screen, kRows);
+  EXPECT_FALSE(d.term.fg || d.term.bg);
+  EXPECT_TRUE(d.term.cursorShown);
+  EXPECT_EQ(std::pair(d.term.row, d.term.col), std::pair(18, 80));
+}
+
+TEST(Renderer, LowerColourDepthsShowTheNearestColours) {
+  auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 10 && std::abs(a.g - b.g) <= 10 && std::abs(a.b - b.b) <= 10; };
+  for (ColourDepth depth : {ColourDepth::Cube256, ColourDepth::Ansi16}) {
+    Drawn d;
+    d.renderer.options.depth = depth;
+    renderAgain(d);
+    ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 1; c <= kCols; ++c) {
+        const Cell& cell = d.screen.at(r, c);
+        const TermCell& shown = d.term.at(r, c);
+        ASSERT_TRUE(shown.fg && shown.bg);
+        EXPECT_TRUE(near(*shown.fg, displayColour(d.screen.palette[cell.fg]))) << r << "," << c;
+        EXPECT_TRUE(near(*shown.bg, displayColour(d.screen.palette[cell.bg]))) << r << "," << c;
+      }
+  }
+}
+
+TEST(Colour, DisplayCodesGiveTheStandardColours) {
+  const std::vector<std::pair<int, Rgb>> cases = {
+      {0, {0, 0, 0}},       {1, {0, 0, 170}},     {2, {0, 170, 0}},     {20, {170, 85, 0}},
+      {7, {170, 170, 170}}, {56, {85, 85, 85}},   {57, {85, 85, 255}},  {62, {255, 255, 85}},
+      {63, {255, 255, 255}}, {33, {85, 0, 170}},
+  };
+  for (auto [code, rgb] : cases) EXPECT_EQ(displayColour(static_cast<std::uint8_t>(code)), rgb) << code;
+}
+
+TEST(Colour, DepthComesFromTermAndColorterm) {
+  struct Case {
+    const char* term;
+    const char* colorterm;
+    ColourDepth depth;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", "truecolor", ColourDepth::TrueColour},
+      {"xterm", "24bit", ColourDepth::TrueColour},
+      {nullptr, "truecolor", ColourDepth::TrueColour},
+      {"xterm-256color", nullptr, ColourDepth::Cube256},
+      {"screen-256color", "", ColourDepth::Cube256},
+      {"tmux-256color", "yes", ColourDepth::Cube256},
+      {"xterm", nullptr, ColourDepth::Ansi16},
+      {"linux", "", ColourDepth::Ansi16},
+      {nullptr, nullptr, ColourDepth::Ansi16},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(colourDepthFor(k.term, k.colorterm), k.depth)
+        << (k.term ? k.term : "(none)") << " " << (k.colorterm ? k.colorterm : "(none)");
+}
+
+TEST(Colour, NearestColourPicks) {
+  const Rgb vgaBlue{0, 0, 170};
+  EXPECT_EQ(foregroundSgr(vgaBlue, ColourDepth::TrueColour), "38;2;0;0;170");
+  EXPECT_EQ(backgroundSgr(vgaBlue, ColourDepth::TrueColour), "48;2;0;0;170");
+  EXPECT_EQ(backgroundSgr(vgaBlue, ColourDepth::Ansi16), "44");
+  EXPECT_EQ(backgroundSgr(vgaBlue, ColourDepth::Cube256), "48;5;19");
+  EXPECT_EQ(foregroundSgr({85, 85, 85}, ColourDepth::Cube256), "38;5;240");  // the grey ramp is nearer
+  EXPECT_EQ(foregroundSgr({128, 128, 128}, ColourDepth::Cube256), "38;5;244");
+  EXPECT_EQ(foregroundSgr({255, 255, 85}, ColourDepth::Cube256), "38;5;227");
+  EXPECT_EQ(foregroundSgr({0, 0, 0}, ColourDepth::Cube256), "38;5;16");  // never the themable 0
+  for (int code = 0; code < 64; ++code) {
+    int index = nearestCube256(displayColour(static_cast<std::uint8_t>(code)));
+    EXPECT_GE(index, 16);
+    EXPECT_LE(index, 255);
+  }
+}
+
+TEST(Colour, TheSixteenStandardColoursAreTheSixteenAnsiColours) {
+  // Colour numbers run blue-green-red, the ANSI codes red-green-blue.
+  const std::array<int, 16> foreground = {30, 34, 32, 36, 31, 35, 33, 37,
+                                          90, 94, 92, 96, 91, 95, 93, 97};
+  for (int n = 0; n < 16; ++n) {
+    Rgb c = displayColour(kStandardPalette[n]);
+    EXPECT_EQ(foregroundSgr(c, ColourDepth::Ansi16), std::to_string(foreground[n])) << n;
+    EXPECT_EQ(backgroundSgr(c, ColourDepth::Ansi16), std::to_string(foreground[n] + 10)) << n;
+    EXPECT_EQ(ansi16Colour(nearestAnsi16(c)), c) << n;
+  }
+}
+
+}  // namespace
+}  // namespace giro
