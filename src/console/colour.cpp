@@ -8,12 +8,12 @@
 namespace giro {
 namespace {
 
-struct Channel {
+struct CodeBit {
   int bit;
   int amount;
   std::uint8_t Rgb::*channel;
 };
-constexpr std::array<Channel, 6> kCodeBits = {{
+constexpr std::array<CodeBit, 6> kCodeBits = {{
     {0, 170, &Rgb::b}, {1, 170, &Rgb::g}, {2, 170, &Rgb::r},
     {3, 85, &Rgb::b},  {4, 85, &Rgb::g},  {5, 85, &Rgb::r},
 }};
@@ -72,7 +72,7 @@ std::string sgrFor(Rgb c, ColourDepth depth, const AnsiCodes& codes) {
 
 Rgb displayColour(std::uint8_t code) {
   Rgb c{0, 0, 0};
-  for (const Channel& bit : kCodeBits)
+  for (const CodeBit& bit : kCodeBits)
     if (code & (1 << bit.bit)) c.*bit.channel = static_cast<std::uint8_t>(c.*bit.channel + bit.amount);
   return c;
 }

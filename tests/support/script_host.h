@@ -3,6 +3,7 @@
 // once and are added up, the end of the program is thrown as ProgramEnded.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct ScriptHost {
   int keyWaits = 0;
   bool closed = false;
   std::vector<std::string> beepScreens;  // the screen as text at each beep
+  // Called at every wait before the script answers it, with the screen as
+  // the display would show it then (polls, pauses and key waits alike).
+  std::function<void(const Console&, const Wait&)> onWait;
 };
 
 // Connects the console to the script host (both must outlive the console's use).
