@@ -16,6 +16,8 @@ void randomize(Console& con, double seed) {
   con.random.engine.seed(std::bit_cast<std::uint64_t>(seed));
 }
 
-int drawFrom(Console& con, int n) { return static_cast<int>(std::floor(n * rnd(con) + 1)); }
+// The 1 is added after the floor: n * rnd + 1 can round up to n + 1 when rnd
+// is just below 1 (it does for n = 1, 2, 4, 8 at the largest rnd).
+int drawFrom(Console& con, int n) { return static_cast<int>(std::floor(n * rnd(con))) + 1; }
 
 }  // namespace giro

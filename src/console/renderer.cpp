@@ -58,9 +58,17 @@ ShownCell looks(const Screen& s, const Cell& c) {
   return {c.ch, displayColour(s.palette[c.fg & 15]), displayColour(s.palette[c.bg & 15])};
 }
 
+// Bytes whose glyph shows no ink: their foreground cannot be seen.
+bool blankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+
+bool sameLook(const ShownCell& a, const ShownCell& b) {
+  return a.ch == b.ch && a.bg == b.bg && (a.fg == b.fg || blankGlyph(a.ch));
+}
+
 // The terminal's cursor after a character in the last column is in a state
 // terminals disagree on, so it counts as unknown and the next cell repositions.
-void putCell(Renderer& r, int row, int col, const ShownCell& cell, std::string& out) {
+void putCell(Renderer& r, int row, int col, ShownCell cell, std::string& out) {
+  if (blankGlyph(cell.ch) && r.penFg) cell.fg = *r.penFg;  // a blank keeps the pen as it is
   moveCursor(r, row, col, out);
   setPen(r, cell.fg, cell.bg, out);
   putGlyph(r, cell.ch, out);
@@ -88,7 +96,7 @@ void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
   for (int row = 1; row <= shownRows(r); ++row)
     for (int col = 1; col <= kCols; ++col) {
       ShownCell cell = looks(s, s.at(row, col));
-      if (whole || r.shown[(row - 1) * kCols + (col - 1)] != cell) putCell(r, row, col, cell, out);
+      if (whole || !sameLook(r.shown[(row - 1) * kCols + (col - 1)], cell)) putCell(r, row, col, cell, out);
     }
   r.wholeUnknown = false;
   r.noticeUp = false;

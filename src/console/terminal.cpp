@@ -66,8 +66,7 @@ void reenterRawMode(Terminal& t) {
   tcsetattr(t.in, TCSANOW, &raw);
 }
 
-void hideCursor(Terminal& t) {
-  writeAll(t.out, "\x1b[?25l");
+void showCursorAtEnd(Terminal& t) {
   t.undo.push_back([&t] { writeAll(t.out, "\x1b[0m\x1b[?25h"); });
 }
 

@@ -131,7 +131,7 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
 bool openTerminalHost(TerminalHost& h, Console& con, const RenderOptions& options) {
   h.signalFd = installSignalPipe();
   if (h.signalFd < 0 || !enterRawMode(h.terminal)) return false;
-  hideCursor(h.terminal);
+  showCursorAtEnd(h.terminal);
   h.renderer.options = options;
   const TerminalSize size = terminalSize(h.terminal);
   resizeRenderer(h.renderer, size.rows, size.cols);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "console/keyboard.h"
 #include "console/random.h"
 #include "console/screen_ops.h"
 #include "consultation/consultation.h"
@@ -19,6 +20,9 @@ void startUp(Console& con, TextTables& texts, double seed) {
   printLine(con, " IL DOTTOR GIROSCOPIO");
   setColor(con, 4);
   printLine(con, " " + std::string(kCreditText));
+  // A pause of no counts: the host shows the opening lines while the texts
+  // load; the title clears them before anything else would.
+  waitCounts(con, 0);
   loadTextTables(texts);
 }
 

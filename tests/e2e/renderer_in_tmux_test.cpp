@@ -174,14 +174,16 @@ std::string expectedRow(const Screen& s, int row) {
 }
 
 // One hex digit per cell: the model's colour number where the terminal shows
-// that colour, "?" where it does not.
+// that colour, "?" where it does not. A blank shows no ink, so its foreground
+// counts as shown whatever it is.
 std::string colourGrid(const Screen& s, int rows, ColourDepth depth, const Capture* cap, bool background) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string grid;
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
       int number = background ? s.at(r, c).bg : s.at(r, c).fg;
-      bool ok = !cap || shows(background ? cap->at(r, c).bg : cap->at(r, c).fg,
+      bool inkless = !background && (s.at(r, c).ch == ' ' || s.at(r, c).ch == 0 || s.at(r, c).ch == 0xFF);
+      bool ok = !cap || inkless || shows(background ? cap->at(r, c).bg : cap->at(r, c).fg,
                               displayColour(s.palette[number]), depth);
       grid += ok ? kHex[number] : '?';
     }

@@ -32,6 +32,14 @@ constexpr const char* kWrapper =
     "/bin/sh -c 'echo $$ > \"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$@\"' \"$p\" \"$@\"; "
     "echo $? > \"$s.new\"; mv \"$s.new\" \"$s\"";
 
+// The same, noting the terminal's modes around the command and printing a
+// text after it; then it stays, so that the pane lives on.
+constexpr const char* kWrapperKeepingModes =
+    "p=$1 s=$2 m=$3 e=$4; shift 4; stty -g > \"$m.start\"; "
+    "/bin/sh -c 'echo $$ > \"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$@\"' \"$p\" \"$@\"; r=$?; "
+    "stty -g > \"$m.end.new\"; mv \"$m.end.new\" \"$m.end\"; printf '%s' \"$e\"; "
+    "echo $r > \"$s.new\"; mv \"$s.new\" \"$s\"; exec sleep 100000";
+
 struct Ran {
   int status;
   std::string out;
@@ -264,9 +272,15 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
       "#{pane_id}", "env", "-i", std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
       std::string("HOME=") + (home ? home : "/")};
   for (const auto& [name, value] : options.environment) args.push_back(literalArgument(name + "=" + value));
-  for (std::string a : {"/bin/sh", "-c", kWrapper, "giro-wrapper"}) args.push_back(a);
+  const bool keepingModes = options.recordTerminalModes || !options.afterExit.empty();
+  for (std::string a : {"/bin/sh", "-c", keepingModes ? kWrapperKeepingModes : kWrapper, "giro-wrapper"})
+    args.push_back(a);
   args.push_back(dir_ + "/pid");
   args.push_back(dir_ + "/status");
+  if (keepingModes) {
+    args.push_back(dir_ + "/modes");
+    args.push_back(literalArgument(options.afterExit));
+  }
   for (const std::string& a : options.command) args.push_back(literalArgument(a));
 
   std::vector<std::string> argv = {TMUX_PROGRAM, "-L", socket_, "-f", "/dev/null"};
@@ -398,6 +412,60 @@ bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(kPollInterval);
   }
   return true;
+}
+
+std::optional<std::string> TmuxSession::modesAtStart() {
+  // The start file is written before the command starts, so it is whole once the pid is known.
+  if (trimmed(readFile(dir_ + "/pid")).empty()) return std::nullopt;
+  std::string modes = trimmed(readFile(dir_ + "/modes.start"));
+  if (modes.empty()) return std::nullopt;
+  return modes;
+}
+
+std::optional<std::string> TmuxSession::modesAtEnd() {
+  std::string modes = trimmed(readFile(dir_ + "/modes.end"));
+  if (modes.empty()) return std::nullopt;
+  return modes;
+}
+
+std::string TmuxSession::paneTty() { return trimmed(tmux({"display", "-p", "-t", pane_, "#{pane_tty}"})); }
+
+std::string TmuxSession::paneModes() {
+  Ran ran = run({"/bin/sh", "-c", "stty -g < \"$1\"", "sh", paneTty()}, dir_ + "/stty.err");
+  if (ran.status != 0) throw std::runtime_error("stty failed: " + readFile(dir_ + "/stty.err"));
+  return trimmed(ran.out);
+}
+
+char TmuxSession::programState() {
+  // "pid (name) S ...": the name may hold blanks and parentheses, the state follows the last ")".
+  std::string stat = readFile("/proc/" + std::to_string(programPid()) + "/stat");
+  std::size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return 0;
+  return stat[close + 2];
+}
+
+long TmuxSession::programMemoryKb(std::string_view field) {
+  std::istringstream status(readFile("/proc/" + std::to_string(programPid()) + "/status"));
+  const std::string label = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, label.size(), label) != 0) continue;
+    try {
+      return std::stol(line.substr(label.size()));
+    } catch (const std::exception&) {
+      return -1;
+    }
+  }
+  return -1;
+}
+
+long TmuxSession::programBytesRead() {
+  std::istringstream io(readFile("/proc/" + std::to_string(programPid()) + "/io"));
+  for (std::string name; io >> name;) {
+    long value = -1;
+    io >> value;
+    if (name == "rchar:") return value;
+  }
+  return -1;
 }
 
 }  // namespace giro::e2e

@@ -81,6 +81,12 @@ struct SessionOptions {
   // The pane's whole environment, besides PATH and HOME passed on from the test.
   std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
                                                                   {"LANG", "C.UTF-8"}};
+  // When set, the wrapper also notes the pane terminal's modes (`stty -g`)
+  // just before the command starts and right after it ends, then prints
+  // afterExit on the pane and stays, silent: the pane lives on as the command
+  // left it (tmux reports no cursor for a dead pane).
+  bool recordTerminalModes = false;
+  std::string afterExit;
 };
 
 struct CursorState {
@@ -121,6 +127,22 @@ class TmuxSession {
   bool paneDead();
   std::optional<int> exitStatus();  // once the command has ended
   bool waitForExit(std::chrono::milliseconds timeout = 10s);
+
+  // With recordTerminalModes: the modes as `stty -g` gave them before the
+  // command started, and after it ended (once it has).
+  std::optional<std::string> modesAtStart();
+  std::optional<std::string> modesAtEnd();
+  // The pane's terminal device, and its modes as they are now.
+  std::string paneTty();
+  std::string paneModes();
+
+  // What /proc tells of the command while it runs: its state letter
+  // ('R', 'S', 'T' when stopped, ...; 0 once it has gone), a memory figure
+  // of /proc/PID/status in kB ("VmHWM", "VmRSS"; -1 when not found), and how
+  // many bytes it has read so far (rchar of /proc/PID/io; -1 when unknown).
+  char programState();
+  long programMemoryKb(std::string_view field);
+  long programBytesRead();
 
   // Any other tmux command, aimed at this session's server; returns its output.
   std::string tmux(const std::vector<std::string>& args);

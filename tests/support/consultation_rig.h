@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Rig {
   std::vector<Screen> keyWaitScreens;
   std::vector<Screen> pauseScreens;
   std::vector<int> pauses;  // milliseconds of each counted pause, in order
+  std::optional<Screen> firstShown;  // the screen at the first wait of any kind
 
   Rig();
   Rig(const Rig&) = delete;
@@ -50,10 +52,16 @@ void play(Phase&& phase) {
   }
 }
 
-// The whole screen as screenText gives it: these rows, all others empty.
+// The whole screen as screenText gives it: these rows (trailing blanks
+// dropped), all others empty.
 std::string screenWith(const std::map<int, std::string>& rows);
 // `length` cells from (row, col): their characters, and their colours as hex digits.
 std::string textAt(const Screen& s, int row, int col, int length);
 std::string coloursAt(const Screen& s, int row, int col, int length);
+// The colours of the characters that show, row by row: a hex digit for each
+// cell that is not blank, "." for a blank (its foreground cannot be seen).
+std::string inkOf(const Screen& s);
+// The row's text without its trailing blanks.
+std::string trimmedRow(const Screen& s, int row);
 
 }  // namespace giro::test

@@ -183,7 +183,10 @@ void expectShows(FakeTerminal& t, const Screen& s, int rows) {
       const Cell& cell = s.at(r, c);
       const TermCell& shown = t.at(r, c);
       ASSERT_EQ(shown.glyph, cp437Glyph(cell.ch)) << r << "," << c;
-      ASSERT_EQ(shown.fg, displayColour(s.palette[cell.fg])) << r << "," << c;
+      // A blank shows no ink, so its foreground is free.
+      if (cell.ch != ' ') {
+        ASSERT_EQ(shown.fg, displayColour(s.palette[cell.fg])) << r << "," << c;
+      }
       ASSERT_EQ(shown.bg, displayColour(s.palette[cell.bg])) << r << "," << c;
     }
 }
@@ -269,8 +272,8 @@ TEST(Renderer, PaletteChangeResendsTheCellsOfThatColour) {
     int expected;  // cells to resend
   };
   Drawn probe;
-  int usingColour14 = 0;
-  for (const Cell& c : probe.screen.cells) usingColour14 += c.fg == 14;
+  int usingColour14 = 0;  // blanks show no foreground
+  for (const Cell& c : probe.screen.cells) usingColour14 += c.fg == 14 && c.ch != ' ';
   const std::vector<Case> cases = {
       {14, 4, usingColour14},  // foreground
       {0, 0, kRows * kCols},   // the background of every cell (and some foregrounds)
@@ -428,7 +431,9 @@ TEST(Renderer, LowerColourDepthsShowTheNearestColours) {
         const Cell& cell = d.screen.at(r, c);
         const TermCell& shown = d.term.at(r, c);
         ASSERT_TRUE(shown.fg && shown.bg);
-        EXPECT_TRUE(near(*shown.fg, displayColour(d.screen.palette[cell.fg]))) << r << "," << c;
+        if (cell.ch != ' ') {
+          EXPECT_TRUE(near(*shown.fg, displayColour(d.screen.palette[cell.fg]))) << r << "," << c;
+        }
         EXPECT_TRUE(near(*shown.bg, displayColour(d.screen.palette[cell.bg]))) << r << "," << c;
       }
   }

@@ -1,0 +1,122 @@
+// A whole visit to the real program in a real terminal, as a patient plays
+// it: card, three questions, the doctor's thinking, the report with the bill,
+// and back to the title.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "e2e/program_run.h"
+
+namespace giro::e2e {
+namespace {
+
+constexpr int kReportRow = 10;
+
+// The report's rows, from row 10 down to the first empty one.
+std::vector<std::string> reportRows(const Capture& cap) {
+  std::vector<std::string> rows;
+  for (int r = kReportRow; r <= cap.rows && !trimmedRow(cap, r).empty(); ++r) rows.push_back(trimmedRow(cap, r));
+  return rows;
+}
+
+// The report as one text: each row was broken at a blank that is not shown.
+std::string reportText(const Capture& cap) {
+  std::string text;
+  for (const std::string& row : reportRows(cap)) text += (text.empty() ? "" : " ") + row;
+  return text;
+}
+
+const std::regex kBill("Mi deve £ ([0-9]+)\\.$");
+
+bool reportDone(const Capture& cap) {
+  return textAt(cap, 5, 24, 31) == "PREMERE UN TASTO PER CONTINUARE" && std::regex_search(reportText(cap), kBill);
+}
+
+TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
+  ProgramRun run;
+  TmuxSession& tmux = run.tmux();
+  // Sexual complaints of a woman: the second group of questions.
+  ASSERT_TRUE(registerPatient(run, {"maria", "rossi", "42", "f", "3", "1"}));
+  const std::set<std::string> group = questionsOfGroup(2);
+
+  std::set<std::string> asked;
+  for (const char* answer : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("answer ") + answer);
+    std::string question;
+    Capture cap;
+    // The next question comes after a pause of its own.
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const Capture& c) {
+          question = shownQuestion(c);
+          return !question.empty() && !asked.count(question);
+        },
+        10s, &cap))
+        << cap.text();
+    EXPECT_TRUE(group.count(question)) << question;
+    asked.insert(question);
+    tmux.sendText(answer);
+  }
+
+  Capture cap;
+  const std::vector<int> thinking = {2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 9, 10, 11, 12, 12, 13, 14};
+  const Stroke mumble{10, 31, "MUMBLE, MUMBLE...", thinking};
+  EXPECT_TRUE(tmux.waitFor(
+      [&](const Capture& c) { return strokeFaults(c, mumble, kBlue, ColourDepth::TrueColour).empty(); }, 10s, &cap))
+      << listed(strokeFaults(cap, mumble, kBlue, ColourDepth::TrueColour)) << "\n" << cap.text();
+
+  // Nine pauses of up to a second and a half each build the report.
+  ASSERT_TRUE(tmux.waitFor(reportDone, 30s, &cap)) << cap.text();
+  const std::vector<std::string> rows = reportRows(cap);
+  const std::string report = reportText(cap);
+  EXPECT_EQ(strokeFaults(cap, {2, 16, std::string(kBanner), {15}}, kBlue, ColourDepth::TrueColour),
+            std::vector<std::string>{});
+  for (int row : {1, 3, 4, 6, 7, 8, 9, kReportRow + static_cast<int>(rows.size())})
+    EXPECT_EQ(trimmedRow(cap, row), "") << "row " << row;
+  EXPECT_GE(rows.size(), 2u);
+  for (const std::string& row : rows) EXPECT_LE(characters(row).size(), 78u) << row;
+  EXPECT_EQ(report.front(), ' ');
+  EXPECT_NE(report.find(" Sig.ra MARIA ROSSI, si può accomodare dalla mia segretaria. Mi deve £ "), std::string::npos)
+      << report;
+  // The farewell tells whether the diagnosis was a sentence of death.
+  const bool death = report.rfind(" Lei sta per morire di ", 0) == 0;
+  EXPECT_NE(report.find(death ? ". Addio Sig.ra" : ". Arrivederci a presto Sig.ra"), std::string::npos) << report;
+  std::smatch bill;
+  ASSERT_TRUE(std::regex_search(report, bill, kBill)) << report;
+  // Sexual complaints cost 5 to 9 times ten thousand lire.
+  const long fee = std::stol(bill[1]);
+  EXPECT_EQ(fee % 10000, 0) << fee;
+  EXPECT_GE(fee, 50000);
+  EXPECT_LE(fee, 90000);
+  // The rainbow: six columns a colour, from 2 at the left edge to 14. The
+  // rest after the last full row, and the prompt, keep the last colour used.
+  int last = 2;
+  for (int r = 0; r + 1 < static_cast<int>(rows.size()); ++r) {
+    std::vector<int> rainbow;
+    for (int col = 1; col <= static_cast<int>(characters(rows[r]).size()); ++col) rainbow.push_back(col * 13 / 79 + 2);
+    last = rainbow.back();
+    EXPECT_EQ(strokeFaults(cap, {kReportRow + r, 1, rows[r], rainbow}, kBlue, ColourDepth::TrueColour),
+              std::vector<std::string>{});
+  }
+  EXPECT_EQ(strokeFaults(cap, {kReportRow + static_cast<int>(rows.size()) - 1, 1, rows.back(), {last}}, kBlue,
+                         ColourDepth::TrueColour),
+            std::vector<std::string>{});
+  EXPECT_EQ(strokeFaults(cap, {5, 24, "PREMERE UN TASTO PER CONTINUARE", {last}}, kBlue, ColourDepth::TrueColour),
+            std::vector<std::string>{});
+
+  // A key brings the title back, with nothing of the visit left; the first
+  // keys after the report is shown may still be swallowed.
+  const Picture title = titlePicture(kBlue);
+  EXPECT_TRUE(run.pressUntil("Space", [&] {
+    return pictureFaults(tmux.capture(), title, ColourDepth::TrueColour).empty();
+  })) << listed(pictureFaults(tmux.capture(), title, ColourDepth::TrueColour));
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitStatus(), 0);
+  EXPECT_EQ(run.modesAfter(), run.modesBefore());
+}
+
+}  // namespace
+}  // namespace giro::e2e

@@ -1,0 +1,89 @@
+// The title screen of the real program in a real terminal: what it shows at
+// each colour depth, and how the program leaves from it.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <string>
+
+#include "e2e/program_run.h"
+
+namespace giro::e2e {
+namespace {
+
+struct Terminal {
+  const char* name;
+  Environment environment;
+  ColourDepth depth;
+};
+
+TEST(TitleScreen, DrawnCellByCellAtEachColourDepth) {
+  const Terminal terminals[] = {
+      {"24-bit colour", trueColourTerminal(), ColourDepth::TrueColour},
+      {"256 colours", {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, ColourDepth::Cube256},
+      {"16 colours", {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, ColourDepth::Ansi16},
+  };
+  const Picture title = titlePicture(kBlue);
+  for (const Terminal& terminal : terminals) {
+    SCOPED_TRACE(terminal.name);
+    ProgramRun run(terminal.environment);
+    Capture cap;
+    const bool drawn =
+        run.tmux().waitFor([&](const Capture& c) { return pictureFaults(c, title, terminal.depth).empty(); }, 10s, &cap);
+    EXPECT_TRUE(drawn) << listed(pictureFaults(cap, title, terminal.depth)) << "\n" << cap.text();
+    EXPECT_FALSE(run.tmux().cursor().visible);
+  }
+}
+
+TEST(TitleScreen, EscEndsTheProgramLeavingTheLastScreenInStandardColours) {
+  ProgramRun run;
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitStatus(), 0);
+
+  const Capture cap = tmux.capture();
+  EXPECT_EQ(pictureFaults(cap, titlePicture(kBlack), ColourDepth::TrueColour), std::vector<std::string>{})
+      << cap.text();
+  const CursorState cursor = tmux.cursor();
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.row, 3);
+  EXPECT_EQ(cursor.col, 1);
+  EXPECT_FALSE(run.modesBefore().empty());
+  EXPECT_EQ(run.modesAfter(), run.modesBefore());
+  EXPECT_FALSE(run.bellRang());
+}
+
+TEST(TitleScreen, AnyOtherKeyBeepsAndOpensTheCardWithoutTypingIntoIt) {
+  for (const char* key : {"x", "F1", "Up"}) {
+    SCOPED_TRACE(key);
+    ProgramRun run;
+    TmuxSession& tmux = run.tmux();
+    ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
+    EXPECT_FALSE(run.bellRang());
+    tmux.sendKeys({key});
+    EXPECT_TRUE(tmux.waitForText("    NOME: "));
+    EXPECT_TRUE(run.waitForBell());
+    // The title's key is not handed on: the first letter typed comes first.
+    tmux.sendText("y");
+    Capture cap;
+    EXPECT_TRUE(tmux.waitFor([](const Capture& c) { return trimmedRow(c, 5) == "    NOME: y"; }, 10s, &cap))
+        << cap.text();
+  }
+}
+
+TEST(TitleScreen, SigtermGivesTheTerminalBack) {
+  ProgramRun run;
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
+  ASSERT_EQ(kill(run.programPid(), SIGTERM), 0);
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitStatus(), 128 + SIGTERM);
+  EXPECT_TRUE(tmux.cursor().visible);
+  EXPECT_TRUE(tmux.capture().contains(kTitlePrompt));
+  EXPECT_EQ(run.modesAfter(), run.modesBefore());
+}
+
+}  // namespace
+}  // namespace giro::e2e
