@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "e2e/program_run.h"
 
@@ -29,10 +30,18 @@ std::string reportText(const Capture& cap) {
   return text;
 }
 
-const std::regex kBill("Mi deve £ ([0-9]+)\\.$");
+// The fee when the report ends with the bill: "Mi deve £ ", digits, a full stop.
+std::optional<long> billedFee(const std::string& report) {
+  constexpr std::string_view kBill = "Mi deve £ ";
+  const std::size_t at = report.rfind(kBill);
+  if (at == std::string::npos || report.back() != '.') return std::nullopt;
+  const std::string digits = report.substr(at + kBill.size(), report.size() - at - kBill.size() - 1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stol(digits);
+}
 
 bool reportDone(const Capture& cap) {
-  return textAt(cap, 5, 24, 31) == "PREMERE UN TASTO PER CONTINUARE" && std::regex_search(reportText(cap), kBill);
+  return textAt(cap, 5, 24, 31) == "PREMERE UN TASTO PER CONTINUARE" && billedFee(reportText(cap));
 }
 
 TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
@@ -83,10 +92,8 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   // The farewell tells whether the diagnosis was a sentence of death.
   const bool death = report.rfind(" Lei sta per morire di ", 0) == 0;
   EXPECT_NE(report.find(death ? ". Addio Sig.ra" : ". Arrivederci a presto Sig.ra"), std::string::npos) << report;
-  std::smatch bill;
-  ASSERT_TRUE(std::regex_search(report, bill, kBill)) << report;
   // Sexual complaints cost 5 to 9 times ten thousand lire.
-  const long fee = std::stol(bill[1]);
+  const long fee = billedFee(report).value_or(0);
   EXPECT_EQ(fee % 10000, 0) << fee;
   EXPECT_GE(fee, 50000);
   EXPECT_LE(fee, 90000);

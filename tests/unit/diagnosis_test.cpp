@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,7 @@ struct SentenceCase {
   DiagnosisDraws draws;
   std::array<std::vector<int>, 3> shownItems;  // by kind: the items of its sentence, in order
   int discardedPolls;
+  friend void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class Sentences : public testing::TestWithParam<SentenceCase> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ TEST(PatientCard, ScreensOfTheWholeCard) {
 struct NameCase {
   std::vector<std::string> lines;
   std::string stored;
+  friend void PrintTo(const NameCase& c, std::ostream* os) { *os << testing::PrintToString(c.stored); }
 };
 
 class NameLine : public testing::TestWithParam<NameCase> {};
@@ -158,6 +160,7 @@ struct AgeCase {
   std::vector<std::string> lines;
   int age;
   std::string shown;
+  friend void PrintTo(const AgeCase& c, std::ostream* os) { *os << "age " << c.age; }
 };
 
 class AgeLine : public testing::TestWithParam<AgeCase> {};
@@ -203,6 +206,7 @@ TEST(PatientCard, RedoNoticeOfTheAgeStaysBesideTheCategoryMenu) {
 struct SexCase {
   std::vector<std::string> keys;
   std::string sex;
+  friend void PrintTo(const SexCase& c, std::ostream* os) { *os << c.keys.size() << " keys to " << c.sex; }
 };
 
 class SexLine : public testing::TestWithParam<SexCase> {};
@@ -270,6 +274,7 @@ struct AheadCase {
   std::vector<std::string> afterCategory;  // typed together with the category answer
   int complaint;
   std::size_t burstsLeft;
+  friend void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class TypedAhead : public testing::TestWithParam<AheadCase> {};
@@ -316,6 +321,7 @@ struct GroupCase {
   int complaint;
   std::string sexKey;
   int group;
+  friend void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.complaint << c.sexKey; }
 };
 
 class Group : public testing::TestWithParam<GroupCase> {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct ScreenCase {
   int number;
   int column;
   std::size_t length;
+  friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << "group " << c.group << " number " << c.number; }
 };
 
 class QuestionScreen : public testing::TestWithParam<ScreenCase> {};
@@ -107,6 +109,7 @@ struct RepeatCase {
   QuestionDraws draws;
   std::array<int, 3> numbers;
   std::array<int, 3> discarded;  // polls that throw away a key typed ahead, per question
+  friend void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class RepeatCheck : public testing::TestWithParam<RepeatCase> {};
@@ -167,6 +170,7 @@ TEST(Questionnaire, DrawsReachBothEndsOfTheGroup) {
 struct PauseCase {
   double value;
   long counts;
+  friend void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.counts << " counts"; }
 };
 
 class RandomPause : public testing::TestWithParam<PauseCase> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ struct FeeCase {
   int complaint;
   double draw;
   std::string fee;
+  friend void PrintTo(const FeeCase& c, std::ostream* os) { *os << "complaint " << c.complaint << ", " << c.fee; }
 };
 
 class Fee : public testing::TestWithParam<FeeCase> {};
@@ -106,6 +108,7 @@ struct FarewellCase {
   std::string sex;
   std::string farewell;
   std::string address;
+  friend void PrintTo(const FarewellCase& c, std::ostream* os) { *os << c.variant << c.sex; }
 };
 
 class Farewell : public testing::TestWithParam<FarewellCase> {};
@@ -155,6 +158,7 @@ struct WrapCase {
   std::string text;
   std::vector<std::string> rows;
   std::string rest;
+  friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PrintWrapped : public testing::TestWithParam<WrapCase> {};
@@ -203,6 +207,7 @@ struct WaitCase {
   int keyWaits;
   std::size_t burstsLeft;
   std::deque<std::string> typeAheadLeft;
+  friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class FinalWait : public testing::TestWithParam<WaitCase> {};

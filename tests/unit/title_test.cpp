@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ struct KeyCase {
   std::string key;
   bool goesOn;
   int beeps;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class TitleKey : public testing::TestWithParam<KeyCase> {};

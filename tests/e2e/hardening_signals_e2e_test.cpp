@@ -1,0 +1,133 @@
+// Signals from outside at every moment of a consultation. One that ends the
+// program must leave the terminal as the program found it: the same modes,
+// the cursor shown, the default colours for whatever is written next, and
+// the exit status a shell expects of a death by that signal. A stop gives
+// the terminal back for the while, and the continue takes it again and draws
+// the whole screen anew, whatever was written on it meanwhile.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/hardening_driver.h"
+
+namespace giro::e2e::hardening {
+namespace {
+
+struct SignalAtPhase {
+  int signal;
+  std::string signalName;
+  Phase phase;
+};
+
+std::vector<SignalAtPhase> signalsAtPhases() {
+  const std::pair<int, const char*> signals[] = {
+      {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}};
+  std::vector<SignalAtPhase> cases;
+  for (auto [signal, name] : signals)
+    for (Phase phase : {Phase::Title, Phase::Typing, Phase::Thinking, Phase::FinalWait})
+      cases.push_back({signal, name, phase});
+  return cases;
+}
+
+// The cells where the marker stands, found by their characters.
+std::vector<CapturedCell> markerCells(const Capture& cap) {
+  const int length = static_cast<int>(kEndMarker.size());
+  for (int r = 1; r <= cap.rows; ++r)
+    for (int c = 1; c + length - 1 <= cap.cols; ++c) {
+      bool here = true;
+      for (int i = 0; i < length && here; ++i) here = cap.at(r, c + i).text == std::string(1, kEndMarker[i]);
+      if (!here) continue;
+      std::vector<CapturedCell> cells;
+      for (int i = 0; i < length; ++i) cells.push_back(cap.at(r, c + i));
+      return cells;
+    }
+  return {};
+}
+
+class EndedBySignal : public testing::TestWithParam<SignalAtPhase> {};
+
+TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
+  const SignalAtPhase& c = GetParam();
+  TmuxSession tmux(programOptions());
+  ASSERT_TRUE(playTo(tmux, c.phase));
+  const TermColour background = tmux.capture().at(1, 1).bg;
+  ASSERT_NE(describe(background), "default");
+
+  tmux.signalProgram(c.signal);
+  ASSERT_TRUE(tmux.waitForExit(15s)) << "the program did not end";
+  EXPECT_EQ(tmux.exitStatus(), 128 + c.signal);
+  const auto start = tmux.modesAtStart(), end = tmux.modesAtEnd();
+  ASSERT_TRUE(start && end);
+  EXPECT_EQ(*end, *start) << "the terminal's modes (stty -g)";
+
+  Capture last;
+  ASSERT_TRUE(tmux.waitFor([](const Capture& cap) { return !markerCells(cap).empty(); }, 10s, &last))
+      << "the text written after the end never showed:\n"
+      << last.text();
+  for (const CapturedCell& cell : markerCells(last)) {
+    EXPECT_EQ(describe(cell.fg), "default") << "text written after the end";
+    EXPECT_EQ(describe(cell.bg), "default") << "text written after the end";
+  }
+  EXPECT_TRUE(tmux.cursor().visible);
+  // The last screen stays, in the standard colours: the blue is gone.
+  int blueCells = 0;
+  for (const CapturedCell& cell : last.cells) blueCells += cell.bg == background;
+  EXPECT_EQ(blueCells, 0) << last.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(hardening, EndedBySignal, testing::ValuesIn(signalsAtPhases()),
+                         [](const testing::TestParamInfo<SignalAtPhase>& info) {
+                           return info.param.signalName + "_" + phaseName(info.param.phase);
+                         });
+
+// Writes on the pane's terminal as another program would, over the screen.
+void scribbleOn(const std::string& tty) {
+  const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(fd, 0) << "cannot open " << tty;
+  const std::string junk =
+      "\x1b[0m\x1b[2J\x1b[H\x1b[41;33mJUNK JUNK JUNK\r\n\x1b[12;30H\x1b[42;35mmore junk here\x1b[25;70Hend\x1b[?25l";
+  EXPECT_EQ(write(fd, junk.data(), junk.size()), static_cast<ssize_t>(junk.size()));
+  close(fd);
+}
+
+class StoppedAndContinued : public testing::TestWithParam<Phase> {};
+
+TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScreenAndGoesOn) {
+  const Phase phase = GetParam();
+  TmuxSession tmux(programOptions());
+  ASSERT_TRUE(playTo(tmux, phase));
+  const Capture before = settledScreen(tmux);
+  const CursorState cursorBefore = tmux.cursor();
+
+  tmux.signalProgram(SIGTSTP);
+  ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "the program did not stop";
+  const auto start = tmux.modesAtStart();
+  ASSERT_TRUE(start);
+  EXPECT_EQ(tmux.paneModes(), *start) << "the terminal's modes while the program is stopped";
+  EXPECT_TRUE(eventually([&] { return tmux.cursor().visible; })) << "the cursor while the program is stopped";
+
+  scribbleOn(tmux.paneTty());
+  ASSERT_TRUE(cameAbout(tmux, [](const Capture& c) { return c.contains("more junk here"); }, "the junk"));
+
+  tmux.signalProgram(SIGCONT);
+  ASSERT_TRUE(screenComesBack(tmux, before));
+  EXPECT_TRUE(eventually([&] {
+    const CursorState now = tmux.cursor();
+    return now.visible == cursorBefore.visible && (!now.visible || (now.row == cursorBefore.row && now.col == cursorBefore.col));
+  })) << "the cursor as it was";
+  EXPECT_NE(tmux.programState(), 'T');
+  ASSERT_TRUE(goOnFrom(tmux, phase));
+}
+
+INSTANTIATE_TEST_SUITE_P(hardening, StoppedAndContinued, testing::Values(Phase::Title, Phase::Typing),
+                         [](const testing::TestParamInfo<Phase>& info) { return phaseName(info.param); });
+
+}  // namespace
+}  // namespace giro::e2e::hardening
