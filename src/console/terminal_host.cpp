@@ -75,7 +75,12 @@ void suspend(TerminalHost& h) {
   writeAll(h.terminal.out, out);
   termios now = h.terminal.found;
   tcsetattr(h.terminal.in, TCSADRAIN, &now);
-  stopHere();  // SIGCONT, which always follows, takes the terminal again
+  stopHere();
+  // Taken again here, not only on SIGCONT: the kernel discards the stop of an
+  // orphaned process group (no job-control shell above us), and then no
+  // SIGCONT ever comes.
+  reenterRawMode(h.terminal);
+  invalidateRenderer(h.renderer);
 }
 
 // Acts on the signals that came, then shows the screen once as it now must be.

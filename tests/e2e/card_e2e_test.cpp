@@ -18,7 +18,8 @@ testing::AssertionResult showsRows(TmuxSession& tmux, const Rows& rows) {
   Capture cap;
   const bool shown = tmux.waitFor(
       [&](const Capture& c) {
-        return std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return trimmedRow(c, r.first) == r.second; });
+        return std::all_of(rows.begin(), rows.end(),
+                           [&](const auto& r) { return trimmedRow(c, r.first) == r.second; });
       },
       10s, &cap);
   if (shown) return testing::AssertionSuccess();
@@ -29,18 +30,17 @@ testing::AssertionResult showsRows(TmuxSession& tmux, const Rows& rows) {
 }
 
 TEST(PatientCard, FilledInWithSlipsAndRefusedLines) {
-  ProgramRun run;
-  TmuxSession& tmux = run.tmux();
+  TmuxSession tmux(programSession());
   ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
   tmux.sendKeys({"Space"});
   ASSERT_TRUE(tmux.waitForText("    NOME: "));
-  EXPECT_TRUE(run.waitForCursor(5, 11, true));
+  EXPECT_TRUE(waitForCursor(tmux, 5, 11, true));
 
   // Two letters swapped, put right by typing over them.
   tmux.sendText("mraia");
   EXPECT_TRUE(showsRows(tmux, {{5, "    NOME: mraia"}}));
   tmux.sendKeys({"Left", "Left", "Left", "Left"});
-  EXPECT_TRUE(run.waitForCursor(5, 12, true));
+  EXPECT_TRUE(waitForCursor(tmux, 5, 12, true));
   tmux.sendText("ar");
   EXPECT_TRUE(showsRows(tmux, {{5, "    NOME: maria"}}));
   // A wrong last letter, rubbed out, and an accented one in its place.
@@ -57,11 +57,13 @@ TEST(PatientCard, FilledInWithSlipsAndRefusedLines) {
   // A comma outside quotes: the line is refused and asked for again below.
   tmux.sendText("rossi, mario");
   tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(showsRows(tmux, {{6, " COGNOME: rossi, mario"}, {7, ""}, {8, "Redo from start"}, {9, " COGNOME:"}}));
-  EXPECT_TRUE(run.waitForCursor(9, 11, true));
+  EXPECT_TRUE(
+      showsRows(tmux, {{6, " COGNOME: rossi, mario"}, {7, ""}, {8, "Redo from start"}, {9, " COGNOME:"}}));
+  EXPECT_TRUE(waitForCursor(tmux, 9, 11, true));
   tmux.sendText("rossi");
   tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(showsRows(tmux, {{6, " COGNOME: ROSSI"}, {7, "    ETA':"}, {8, "Redo from start"}, {9, " COGNOME: rossi"}}));
+  EXPECT_TRUE(showsRows(
+      tmux, {{6, " COGNOME: ROSSI"}, {7, "    ETA':"}, {8, "Redo from start"}, {9, " COGNOME: rossi"}}));
 
   tmux.sendText("abc");
   tmux.sendKeys({"Enter"});
@@ -69,25 +71,35 @@ TEST(PatientCard, FilledInWithSlipsAndRefusedLines) {
   tmux.sendText("42");
   tmux.sendKeys({"Enter"});
   Capture cap;
-  EXPECT_TRUE(tmux.waitFor([](const Capture& c) { return c.rowText(8).rfind("   SESSO: M/F", 0) == 0; }, 10s, &cap))
+  EXPECT_TRUE(
+      tmux.waitFor([](const Capture& c) { return c.rowText(8).rfind("   SESSO: M/F", 0) == 0; }, 10s, &cap))
       << cap.text();
   EXPECT_EQ(trimmedRow(cap, 7), "    ETA': 42");
   EXPECT_FALSE(tmux.cursor().visible);
 
   tmux.sendText("f");
   // The notice and the repeated age stay beside the menu until it is blanked.
-  EXPECT_TRUE(showsRows(tmux, {{8, "   SESSO: F"}, {9, "Redo from start"}, {10, "    ETA': 42"},
-              {11, " In quale di queste categorie si riconosce?"}, {12, ""}, {13, "     1) DISOCCUPATO"},
-              {17, "     5) CASALINGA/O"}}));
+  EXPECT_TRUE(showsRows(tmux, {{8, "   SESSO: F"},
+                               {9, "Redo from start"},
+                               {10, "    ETA': 42"},
+                               {11, " In quale di queste categorie si riconosce?"},
+                               {12, ""},
+                               {13, "     1) DISOCCUPATO"},
+                               {17, "     5) CASALINGA/O"}}));
   tmux.sendText("3");
-  EXPECT_TRUE(showsRows(tmux, {{9, ""}, {10, ""}, {11, " Di che genere di disturbi soffre?"}, {13, "     1) SESSUALI"},
-              {14, "     2) RESPIRATORI"}, {17, "     5) CARDIACI"}}));
+  EXPECT_TRUE(showsRows(tmux, {{9, ""},
+                               {10, ""},
+                               {11, " Di che genere di disturbi soffre?"},
+                               {13, "     1) SESSUALI"},
+                               {14, "     2) RESPIRATORI"},
+                               {17, "     5) CARDIACI"}}));
 
   // The card as it stands once the menus are done with.
   cap = tmux.capture();
   const Stroke card[] = {
-      {1, 16, std::string(kBanner), {2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7, 8,
-                                     8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14}},
+      {1, 16, std::string(kBanner), {2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  4,  5,  5,  5,  5,  6,
+                                     6,  6,  6,  7,  7,  7,  7,  8,  8,  8,  8,  9,  9,  9,  9,  10,
+                                     10, 10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14}},
       {3, 19, "Buon giorno. Si sieda e riempia la scheda.", {15}},
       {5, 1, "    NOME: MARIA JOSé", {2}},
       {6, 1, " COGNOME: ROSSI", {2}},
@@ -95,14 +107,16 @@ TEST(PatientCard, FilledInWithSlipsAndRefusedLines) {
       {8, 1, "   SESSO: F", {2}},
   };
   for (const Stroke& stroke : card)
-    EXPECT_EQ(strokeFaults(cap, stroke, kBlue, ColourDepth::TrueColour), std::vector<std::string>{}) << stroke.text;
+    EXPECT_EQ(strokeFaults(cap, stroke, kBlue, ColourDepth::TrueColour), std::vector<std::string>{})
+        << stroke.text;
   EXPECT_EQ(trimmedRow(cap, 1), std::string(15, ' ') + std::string(kBanner));
   for (int row : {2, 4}) EXPECT_EQ(trimmedRow(cap, row), "");
 
   // Respiratory complaints: the questions of the third group.
   tmux.sendText("2");
   std::string question;
-  EXPECT_TRUE(tmux.waitFor([&](const Capture& c) { return !(question = shownQuestion(c)).empty(); }, 10s, &cap))
+  EXPECT_TRUE(
+      tmux.waitFor([&](const Capture& c) { return !(question = shownQuestion(c)).empty(); }, 10s, &cap))
       << cap.text();
   const int length = static_cast<int>(characters(question).size());
   const int column = (79 - length) / 2;
@@ -119,8 +133,7 @@ TEST(PatientCard, FilledInWithSlipsAndRefusedLines) {
 }
 
 TEST(PatientCard, CtrlCWhileTypingTheNameEndsTheProgram) {
-  ProgramRun run;
-  TmuxSession& tmux = run.tmux();
+  TmuxSession tmux(programSession());
   ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
   tmux.sendKeys({"Space"});
   ASSERT_TRUE(tmux.waitForText("    NOME: "));
@@ -128,18 +141,19 @@ TEST(PatientCard, CtrlCWhileTypingTheNameEndsTheProgram) {
   EXPECT_TRUE(showsRows(tmux, {{5, "    NOME: mario"}}));
   tmux.sendKeys({"C-c"});
   EXPECT_TRUE(showsRows(tmux, {{5, "    NOME: mario*Break*"}, {6, "Hit any key to return to system"}}));
-  // The keys waiting are dropped before the last one is awaited.
-  EXPECT_TRUE(run.pressUntil("Space", [&] { return run.exitStatus().has_value(); }));
-  EXPECT_EQ(run.exitStatus(), 0);
+  // The keys typed before the notice are dropped: the key goes again until one is taken.
+  EXPECT_TRUE(pressUntil(tmux, "Space", [&] { return tmux.exitStatus().has_value(); }));
+  EXPECT_EQ(tmux.exitStatus(), 0);
 
   const Capture cap = tmux.capture();
-  EXPECT_EQ(strokeFaults(cap, {6, 1, "Hit any key to return to system", {2}}, kBlack, ColourDepth::TrueColour),
-            std::vector<std::string>{});
+  EXPECT_EQ(
+      strokeFaults(cap, {6, 1, "Hit any key to return to system", {2}}, kBlack, ColourDepth::TrueColour),
+      std::vector<std::string>{});
   const CursorState cursor = tmux.cursor();
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.row, 7);
   EXPECT_EQ(cursor.col, 1);
-  EXPECT_EQ(run.modesAfter(), run.modesBefore());
+  EXPECT_TRUE(modesKept(tmux));
 }
 
 }  // namespace

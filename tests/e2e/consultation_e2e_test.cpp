@@ -19,7 +19,8 @@ constexpr int kReportRow = 10;
 // The report's rows, from row 10 down to the first empty one.
 std::vector<std::string> reportRows(const Capture& cap) {
   std::vector<std::string> rows;
-  for (int r = kReportRow; r <= cap.rows && !trimmedRow(cap, r).empty(); ++r) rows.push_back(trimmedRow(cap, r));
+  for (int r = kReportRow; r <= cap.rows && !trimmedRow(cap, r).empty(); ++r)
+    rows.push_back(trimmedRow(cap, r));
   return rows;
 }
 
@@ -45,10 +46,9 @@ bool reportDone(const Capture& cap) {
 }
 
 TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
-  ProgramRun run;
-  TmuxSession& tmux = run.tmux();
+  TmuxSession tmux(programSession());
   // Sexual complaints of a woman: the second group of questions.
-  ASSERT_TRUE(registerPatient(run, {"maria", "rossi", "42", "f", "3", "1"}));
+  ASSERT_TRUE(registerPatient(tmux, {"maria", "rossi", "42", "f", "3", "1"}));
   const std::set<std::string> group = questionsOfGroup(2);
 
   std::set<std::string> asked;
@@ -73,8 +73,10 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   const std::vector<int> thinking = {2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 9, 10, 11, 12, 12, 13, 14};
   const Stroke mumble{10, 31, "MUMBLE, MUMBLE...", thinking};
   EXPECT_TRUE(tmux.waitFor(
-      [&](const Capture& c) { return strokeFaults(c, mumble, kBlue, ColourDepth::TrueColour).empty(); }, 10s, &cap))
-      << listed(strokeFaults(cap, mumble, kBlue, ColourDepth::TrueColour)) << "\n" << cap.text();
+      [&](const Capture& c) { return strokeFaults(c, mumble, kBlue, ColourDepth::TrueColour).empty(); }, 10s,
+      &cap))
+      << listed(strokeFaults(cap, mumble, kBlue, ColourDepth::TrueColour)) << "\n"
+      << cap.text();
 
   // Nine pauses of up to a second and a half each build the report.
   ASSERT_TRUE(tmux.waitFor(reportDone, 30s, &cap)) << cap.text();
@@ -87,11 +89,13 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   EXPECT_GE(rows.size(), 2u);
   for (const std::string& row : rows) EXPECT_LE(characters(row).size(), 78u) << row;
   EXPECT_EQ(report.front(), ' ');
-  EXPECT_NE(report.find(" Sig.ra MARIA ROSSI, si può accomodare dalla mia segretaria. Mi deve £ "), std::string::npos)
+  EXPECT_NE(report.find(" Sig.ra MARIA ROSSI, si può accomodare dalla mia segretaria. Mi deve £ "),
+            std::string::npos)
       << report;
   // The farewell tells whether the diagnosis was a sentence of death.
   const bool death = report.rfind(" Lei sta per morire di ", 0) == 0;
-  EXPECT_NE(report.find(death ? ". Addio Sig.ra" : ". Arrivederci a presto Sig.ra"), std::string::npos) << report;
+  EXPECT_NE(report.find(death ? ". Addio Sig.ra" : ". Arrivederci a presto Sig.ra"), std::string::npos)
+      << report;
   // Sexual complaints cost 5 to 9 times ten thousand lire.
   const long fee = billedFee(report).value_or(0);
   EXPECT_EQ(fee % 10000, 0) << fee;
@@ -102,7 +106,8 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   int last = 2;
   for (int r = 0; r + 1 < static_cast<int>(rows.size()); ++r) {
     std::vector<int> rainbow;
-    for (int col = 1; col <= static_cast<int>(characters(rows[r]).size()); ++col) rainbow.push_back(col * 13 / 79 + 2);
+    for (int col = 1; col <= static_cast<int>(characters(rows[r]).size()); ++col)
+      rainbow.push_back(col * 13 / 79 + 2);
     last = rainbow.back();
     EXPECT_EQ(strokeFaults(cap, {kReportRow + r, 1, rows[r], rainbow}, kBlue, ColourDepth::TrueColour),
               std::vector<std::string>{});
@@ -110,19 +115,20 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   EXPECT_EQ(strokeFaults(cap, {kReportRow + static_cast<int>(rows.size()) - 1, 1, rows.back(), {last}}, kBlue,
                          ColourDepth::TrueColour),
             std::vector<std::string>{});
-  EXPECT_EQ(strokeFaults(cap, {5, 24, "PREMERE UN TASTO PER CONTINUARE", {last}}, kBlue, ColourDepth::TrueColour),
-            std::vector<std::string>{});
+  EXPECT_EQ(
+      strokeFaults(cap, {5, 24, "PREMERE UN TASTO PER CONTINUARE", {last}}, kBlue, ColourDepth::TrueColour),
+      std::vector<std::string>{});
 
   // A key brings the title back, with nothing of the visit left; the first
   // keys after the report is shown may still be swallowed.
   const Picture title = titlePicture(kBlue);
-  EXPECT_TRUE(run.pressUntil("Space", [&] {
+  EXPECT_TRUE(pressUntil(tmux, "Space", [&] {
     return pictureFaults(tmux.capture(), title, ColourDepth::TrueColour).empty();
   })) << listed(pictureFaults(tmux.capture(), title, ColourDepth::TrueColour));
   tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(run.waitForExit());
-  EXPECT_EQ(run.exitStatus(), 0);
-  EXPECT_EQ(run.modesAfter(), run.modesBefore());
+  ASSERT_TRUE(tmux.waitForExit());
+  EXPECT_EQ(tmux.exitStatus(), 0);
+  EXPECT_TRUE(modesKept(tmux));
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ constexpr std::string_view kLastChoice = "         3) POCO/TALVOLTA";
 // The report leaves the doctor time to think: nine pauses of up to 1.5 s.
 constexpr auto kReportTimeout = 60s;
 
+// A blank shows no ink, so its foreground cannot be seen: the program leaves
+// it at whatever the pen holds.
+bool cellsAgree(const CapturedCell& a, const CapturedCell& b) {
+  return a.text == b.text && a.bg == b.bg && (a.fg == b.fg || a.text == " ");
+}
+
 bool rowIs(const Capture& cap, int row, std::string_view text) { return rowWithoutBlanks(cap, row) == text; }
 
 bool questionOnScreen(const Capture& cap, const std::string& previous) {
@@ -118,6 +124,8 @@ std::string phaseName(Phase phase) {
   return "Somewhere";
 }
 
+void PrintTo(Phase phase, std::ostream* out) { *out << phaseName(phase); }
+
 SessionOptions programOptions() {
   SessionOptions options;
   options.command = {GIROSCOPIO_BINARY};
@@ -206,10 +214,8 @@ bool allOnOneBackground(const Capture& cap, int rows) {
 
 bool screensAgree(const Capture& a, const Capture& b) {
   if (a.rows != b.rows || a.cols != b.cols) return false;
-  for (std::size_t i = 0; i < a.cells.size(); ++i) {
-    const CapturedCell &x = a.cells[i], &y = b.cells[i];
-    if (x.text != y.text || !(x.fg == y.fg) || !(x.bg == y.bg)) return false;
-  }
+  for (std::size_t i = 0; i < a.cells.size(); ++i)
+    if (!cellsAgree(a.cells[i], b.cells[i])) return false;
   return true;
 }
 
@@ -222,7 +228,7 @@ std::string cellDifferences(const Capture& shown, const Capture& expected) {
   for (int r = 1; r <= shown.rows && listed < 12; ++r)
     for (int c = 1; c <= shown.cols && listed < 12; ++c) {
       const CapturedCell &x = shown.at(r, c), &y = expected.at(r, c);
-      if (x.text == y.text && x.fg == y.fg && x.bg == y.bg) continue;
+      if (cellsAgree(x, y)) continue;
       ++listed;
       list += "row " + std::to_string(r) + " col " + std::to_string(c) + ": \"" + x.text + "\" " + describe(x.fg) +
               " on " + describe(x.bg) + ", expected \"" + y.text + "\" " + describe(y.fg) + " on " +

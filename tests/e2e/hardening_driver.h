@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ enum class Phase {
 };
 // For test names: "AtTheTitle", "WhileTyping", ...
 std::string phaseName(Phase phase);
+void PrintTo(Phase phase, std::ostream* out);
 
 // The first name as typed, as the line echoes it, and as the card shows it
 // once taken (upper-cased).
@@ -63,7 +65,8 @@ bool titleOnScreen(const Capture& cap);
 // the program's whole screen, as opposed to a notice or a foreign screen.
 bool allOnOneBackground(const Capture& cap, int rows);
 
-// Same size, and every cell with the same character and colours.
+// Same size, and every cell with the same character and colours (a blank's
+// foreground does not count).
 bool screensAgree(const Capture& a, const Capture& b);
 // The cells where the capture differs from the one expected, the first dozen.
 std::string cellDifferences(const Capture& shown, const Capture& expected);

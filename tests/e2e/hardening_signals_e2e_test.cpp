@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@ struct SignalAtPhase {
   std::string signalName;
   Phase phase;
 };
+
+// Names the case in test lists: "SIGTERM_AtTheTitle".
+void PrintTo(const SignalAtPhase& c, std::ostream* out) { *out << c.signalName << "_" << phaseName(c.phase); }
 
 std::vector<SignalAtPhase> signalsAtPhases() {
   const std::pair<int, const char*> signals[] = {
@@ -49,6 +53,11 @@ std::vector<CapturedCell> markerCells(const Capture& cap) {
       return cells;
     }
   return {};
+}
+
+// A hidden cursor may stand anywhere.
+bool sameCursor(const CursorState& a, const CursorState& b) {
+  return a.visible == b.visible && (!a.visible || (a.row == b.row && a.col == b.col));
 }
 
 class EndedBySignal : public testing::TestWithParam<SignalAtPhase> {};
@@ -82,10 +91,7 @@ TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
   EXPECT_EQ(blueCells, 0) << last.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(hardening, EndedBySignal, testing::ValuesIn(signalsAtPhases()),
-                         [](const testing::TestParamInfo<SignalAtPhase>& info) {
-                           return info.param.signalName + "_" + phaseName(info.param.phase);
-                         });
+INSTANTIATE_TEST_SUITE_P(hardening, EndedBySignal, testing::ValuesIn(signalsAtPhases()));
 
 // Writes on the pane's terminal as another program would, over the screen.
 void scribbleOn(const std::string& tty) {
@@ -97,11 +103,15 @@ void scribbleOn(const std::string& tty) {
   close(fd);
 }
 
+// As a job of a shell with job control, the way a person runs the program
+// and stops it with kill -TSTP, and later brings it back with fg.
 class StoppedAndContinued : public testing::TestWithParam<Phase> {};
 
 TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScreenAndGoesOn) {
   const Phase phase = GetParam();
-  TmuxSession tmux(programOptions());
+  SessionOptions options = programOptions();
+  options.asJob = true;
+  TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, phase));
   const Capture before = settledScreen(tmux);
   const CursorState cursorBefore = tmux.cursor();
@@ -116,18 +126,36 @@ TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScre
   scribbleOn(tmux.paneTty());
   ASSERT_TRUE(cameAbout(tmux, [](const Capture& c) { return c.contains("more junk here"); }, "the junk"));
 
-  tmux.signalProgram(SIGCONT);
+  tmux.continueJob();
   ASSERT_TRUE(screenComesBack(tmux, before));
-  EXPECT_TRUE(eventually([&] {
-    const CursorState now = tmux.cursor();
-    return now.visible == cursorBefore.visible && (!now.visible || (now.row == cursorBefore.row && now.col == cursorBefore.col));
-  })) << "the cursor as it was";
-  EXPECT_NE(tmux.programState(), 'T');
+  EXPECT_TRUE(eventually([&] { return sameCursor(tmux.cursor(), cursorBefore); })) << "the cursor as it was";
   ASSERT_TRUE(goOnFrom(tmux, phase));
 }
 
-INSTANTIATE_TEST_SUITE_P(hardening, StoppedAndContinued, testing::Values(Phase::Title, Phase::Typing),
-                         [](const testing::TestParamInfo<Phase>& info) { return phaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(hardening, StoppedAndContinued, testing::Values(Phase::Title, Phase::Typing));
+
+// Run straight in a terminal window, with no shell above it, the program's
+// process group is orphaned: the kernel discards a stop signal, and no
+// SIGCONT will ever come. The program must not stay with the terminal half
+// given back.
+class StopSignalWithNobodyToContinue : public testing::TestWithParam<Phase> {};
+
+TEST_P(StopSignalWithNobodyToContinue, TakesTheTerminalAgainAtOnceAndGoesOn) {
+  const Phase phase = GetParam();
+  TmuxSession tmux(programOptions());
+  ASSERT_TRUE(playTo(tmux, phase));
+  const Capture before = settledScreen(tmux);
+  const CursorState cursorBefore = tmux.cursor();
+  const std::string programModes = tmux.paneModes();
+
+  tmux.signalProgram(SIGTSTP);
+  ASSERT_TRUE(screenComesBack(tmux, before));
+  EXPECT_TRUE(eventually([&] { return tmux.paneModes() == programModes; })) << "the program's terminal modes";
+  EXPECT_TRUE(eventually([&] { return sameCursor(tmux.cursor(), cursorBefore); })) << "the cursor as it was";
+  ASSERT_TRUE(goOnFrom(tmux, phase));
+}
+
+INSTANTIATE_TEST_SUITE_P(hardening, StopSignalWithNobodyToContinue, testing::Values(Phase::Title, Phase::Typing));
 
 }  // namespace
 }  // namespace giro::e2e::hardening

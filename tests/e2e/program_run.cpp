@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <thread>
 
 #include "console/cp437.h"
@@ -14,32 +10,25 @@
 namespace giro::e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kPollInterval = 20ms;
 // How long a key that showed nothing is given before it is sent again.
 constexpr auto kKeyGrace = 2s;
 
-// Notes the modes around the program, the program's pid once it has started
-// (the inner shell writes its own pid and then becomes the program) and its
-// exit status, each file appearing whole. Then it stays, silent, so that the
-// pane lives on as the program left it: tmux hides the cursor of a dead pane.
-constexpr std::string_view kRunScript =
-    "dir=$1; shift\n"
-    "stty -g > \"$dir/modes-before\"\n"
-    "/bin/sh -c 'echo $$ > \"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$@\"' \"$dir/program-pid\" \"$@\"\n"
-    "status=$?\n"
-    "stty -g > \"$dir/modes-after\"\n"
-    "echo $status > \"$dir/status.new\" && mv \"$dir/status.new\" \"$dir/status\"\n"
-    "exec sleep 100000\n";
-
 // The title frame, line by line, with the colour of each of its cells: a
 // sweep along the diagonals that peaks at 15 and never goes below 2.
+// clang-format off
 constexpr std::array<std::string_view, 7> kFrame = {
-    "***********************", "*                     *", "*  I L   D O T T O R  *", "*                     *",
-    "* G I R O S C O P I O *", "*                     *", "***********************",
+    "***********************",
+    "*                     *",
+    "*  I L   D O T T O R  *",
+    "*                     *",
+    "* G I R O S C O P I O *",
+    "*                     *",
+    "***********************",
 };
+// clang-format on
 constexpr int kFrameColours[7][23] = {
     {2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 14, 13, 12, 11, 10, 9, 8},
     {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 14, 13, 12, 11, 10, 9, 8, 7},
@@ -51,11 +40,14 @@ constexpr int kFrameColours[7][23] = {
 };
 
 // The 16 ANSI colours at their VGA values, in ANSI order (red before blue).
+// clang-format off
 constexpr std::array<Rgb, 16> kAnsiColours = {{
-    {0, 0, 0},     {170, 0, 0},     {0, 170, 0},   {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
-    {0, 170, 170}, {170, 170, 170}, {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-    {85, 85, 255}, {255, 85, 255},  {85, 255, 255}, {255, 255, 255},
+    {0, 0, 0},       {170, 0, 0},     {0, 170, 0},     {170, 85, 0},
+    {0, 0, 170},     {170, 0, 170},   {0, 170, 170},   {170, 170, 170},
+    {85, 85, 85},    {255, 85, 85},   {85, 255, 85},   {255, 255, 85},
+    {85, 85, 255},   {255, 85, 255},  {85, 255, 255},  {255, 255, 255},
 }};
+// clang-format on
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 Rgb fixed256(int index) {
@@ -78,21 +70,6 @@ std::string describeRgb(Rgb c) {
 
 std::string place(int row, int col) { return "row " + std::to_string(row) + " col " + std::to_string(col); }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string text = s.str();
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-std::string makeDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "giro-run-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory for the run");
-  return pattern;
-}
-
 bool rowStartsWith(const Capture& cap, int row, std::string_view text) {
   return cap.rowText(row).rfind(text, 0) == 0;
 }
@@ -112,7 +89,8 @@ bool shows(const TermColour& shown, Rgb want, ColourDepth depth) {
     case ColourDepth::TrueColour:
       return shown == TermColour::direct(want);
     case ColourDepth::Cube256:
-      return shown.kind == TermColour::Kind::Palette && shown.index >= 16 && near(fixed256(shown.index), want);
+      return shown.kind == TermColour::Kind::Palette && shown.index >= 16 &&
+             near(fixed256(shown.index), want);
     case ColourDepth::Ansi16:
       break;
   }
@@ -143,7 +121,8 @@ std::string textAt(const Capture& cap, int row, int col, int length) {
   return text;
 }
 
-std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, Rgb background, ColourDepth depth) {
+std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, Rgb background,
+                                      ColourDepth depth) {
   std::vector<std::string> faults;
   const std::vector<std::string> chars = characters(stroke.text);
   for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -170,10 +149,12 @@ std::vector<std::string> pictureFaults(const Capture& cap, const Picture& pictur
   std::vector<std::string> faults;
   std::vector<bool> drawn(static_cast<std::size_t>(cap.rows * cap.cols), false);
   for (const Stroke& stroke : picture.strokes) {
-    for (std::string& f : strokeFaults(cap, stroke, picture.background, depth)) faults.push_back(std::move(f));
+    for (std::string& f : strokeFaults(cap, stroke, picture.background, depth))
+      faults.push_back(std::move(f));
     const int length = static_cast<int>(characters(stroke.text).size());
     for (int c = stroke.col; c < stroke.col + length && c <= cap.cols; ++c)
-      if (stroke.row <= cap.rows) drawn[static_cast<std::size_t>((stroke.row - 1) * cap.cols + (c - 1))] = true;
+      if (stroke.row <= cap.rows)
+        drawn[static_cast<std::size_t>((stroke.row - 1) * cap.cols + (c - 1))] = true;
   }
   for (int r = 1; r <= cap.rows; ++r)
     for (int c = 1; c <= cap.cols; ++c) {
@@ -198,87 +179,55 @@ Picture titlePicture(Rgb background) {
   picture.background = background;
   picture.strokes.push_back({2, 1, std::string(kTitlePrompt), {5}});
   for (int i = 0; i < static_cast<int>(kFrame.size()); ++i)
-    picture.strokes.push_back(
-        {7 + i, 28, std::string(kFrame[i]), std::vector<int>(std::begin(kFrameColours[i]), std::end(kFrameColours[i]))});
+    picture.strokes.push_back({7 + i, 28, std::string(kFrame[i]),
+                               std::vector<int>(std::begin(kFrameColours[i]), std::end(kFrameColours[i]))});
   return picture;
 }
 
-ProgramRun::ProgramRun(const Environment& environment) : dir_(makeDirectory()) {
-  try {
-    std::ofstream(dir_ + "/run.sh") << kRunScript;
-    SessionOptions options;
-    options.environment = environment;
-    options.command = {"/bin/sh", dir_ + "/run.sh", dir_, GIROSCOPIO_BINARY};
-    tmux_ = std::make_unique<TmuxSession>(options);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-    throw;
-  }
+SessionOptions programSession(const Environment& environment) {
+  SessionOptions options;
+  options.environment = environment;
+  options.command = {GIROSCOPIO_BINARY};
+  options.recordTerminalModes = true;
+  return options;
 }
 
-ProgramRun::~ProgramRun() {
-  tmux_.reset();  // the server goes first, then the files it may still write
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+testing::AssertionResult modesKept(TmuxSession& tmux) {
+  const std::optional<std::string> start = tmux.modesAtStart(), end = tmux.modesAtEnd();
+  if (!start) return testing::AssertionFailure() << "no modes noted before the program started";
+  if (!end) return testing::AssertionFailure() << "no modes noted after the program ended";
+  if (*start != *end) return testing::AssertionFailure() << "modes were " << *start << ", are " << *end;
+  return testing::AssertionSuccess();
 }
 
-int ProgramRun::programPid() {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    const std::string pid = readFile(dir_ + "/program-pid");
-    if (!pid.empty()) return std::stoi(pid);
-    if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error("the program never started");
-    std::this_thread::sleep_for(kPollInterval);
-  }
+bool bellRang(TmuxSession& tmux) {
+  return tmux.tmux({"display", "-p", "-t", tmux.pane(), "#{window_bell_flag}"}).rfind("1", 0) == 0;
 }
 
-bool ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
+bool waitForBell(TmuxSession& tmux, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!exitStatus()) {
+  while (!bellRang(tmux)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPollInterval);
   }
   return true;
 }
 
-std::optional<int> ProgramRun::exitStatus() {
-  const std::string status = readFile(dir_ + "/status");
-  if (status.empty()) return std::nullopt;
-  return std::stoi(status);
-}
-
-std::string ProgramRun::modesBefore() { return readFile(dir_ + "/modes-before"); }
-std::string ProgramRun::modesAfter() { return readFile(dir_ + "/modes-after"); }
-
-bool ProgramRun::bellRang() {
-  return tmux_->tmux({"display", "-p", "-t", tmux_->pane(), "#{window_bell_flag}"}).rfind("1", 0) == 0;
-}
-
-bool ProgramRun::waitForBell(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!bellRang()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
-}
-
-bool ProgramRun::waitForCursor(int row, int col, bool visible, std::chrono::milliseconds timeout) {
+bool waitForCursor(TmuxSession& tmux, int row, int col, bool visible, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const CursorState c = tmux_->cursor();
+    const CursorState c = tmux.cursor();
     if (c.row == row && c.col == col && c.visible == visible) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPollInterval);
   }
 }
 
-bool ProgramRun::pressUntil(std::string_view key, const std::function<bool()>& seen,
-                            std::chrono::milliseconds timeout) {
+bool pressUntil(TmuxSession& tmux, std::string_view key, const std::function<bool()>& seen,
+                std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    tmux_->sendKeys({key});
+    tmux.sendKeys({key});
     const auto resend = std::min(deadline, std::chrono::steady_clock::now() + kKeyGrace);
     while (std::chrono::steady_clock::now() < resend) {
       if (seen()) return true;
@@ -309,25 +258,29 @@ std::string shownQuestion(const Capture& cap) {
   return question.substr(first);
 }
 
-bool registerPatient(ProgramRun& run, const CardEntry& card) {
-  TmuxSession& tmux = run.tmux();
+bool registerPatient(TmuxSession& tmux, const CardEntry& card) {
+  struct Line {
+    std::string_view typed;
+    int nextRow;  // where the next prompt comes once the line is taken
+    std::string_view nextPrompt;
+  };
+  const Line lines[] = {
+      {card.name, 6, " COGNOME: "},
+      {card.surname, 7, "    ETA': "},
+      {card.age, 8, "   SESSO: M/F"},
+  };
   if (!tmux.waitForText(kTitlePrompt)) return false;
   tmux.sendKeys({"Space"});
-  const std::pair<std::string_view, std::pair<int, std::string_view>> lines[] = {
-      {card.name, {6, " COGNOME: "}},
-      {card.surname, {7, "    ETA': "}},
-      {card.age, {8, "   SESSO: M/F"}},
-  };
   if (!waitForRow(tmux, 5, "    NOME: ")) return false;
-  for (const auto& [typed, next] : lines) {
-    tmux.sendText(typed);
+  for (const Line& line : lines) {
+    tmux.sendText(line.typed);
     tmux.sendKeys({"Enter"});
-    if (!waitForRow(tmux, next.first, next.second)) return false;
+    if (!waitForRow(tmux, line.nextRow, line.nextPrompt)) return false;
   }
   tmux.sendText(card.sex);
   if (!waitForRow(tmux, 11, " In quale di queste categorie si riconosce?")) return false;
-  // Blanking the category menu drops keys typed meanwhile: the complaint waits for its menu.
   tmux.sendText(card.category);
+  // Blanking the category menu drops keys typed meanwhile: the complaint waits for its own menu.
   if (!waitForRow(tmux, 11, " Di che genere di disturbi soffre?")) return false;
   tmux.sendText(card.complaint);
   return tmux.waitFor([](const Capture& cap) { return !shownQuestion(cap).empty(); });

@@ -1,18 +1,14 @@
 #pragma once
 // The real program in a tmux pane of its own, and what its tests keep
 // asking of the screen: expected pictures, colours at a colour depth, rows
-// as text, and the steps a person takes through the card.
-//
-// The program runs under a small script that notes the pane terminal's
-// modes (stty -g) before the program starts and after it ends, the
-// program's own pid, so that a signal reaches the program and not a shell
-// around it, and its exit status; the pane then stays alive and unchanged.
+// as text, the bell and the cursor, and the steps a person takes through the
+// card.
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,12 +26,16 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // A 24-bit colour terminal in a UTF-8 locale.
 Environment trueColourTerminal();
 
-// The colours the program's colour numbers stand for (VGA values).
+// The sixteen colours by colour number in the standard palette (VGA
+// values). The program shows its background, colour 0, in colour 1's blue.
+// clang-format off
 inline constexpr std::array<Rgb, 16> kVgaColours = {{
-    {0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-    {170, 85, 0},   {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 }};
+// clang-format on
 inline constexpr Rgb kBlue = kVgaColours[1];
 inline constexpr Rgb kBlack = kVgaColours[0];
 
@@ -61,7 +61,8 @@ struct Picture {
 
 // What differs between the capture and the stroke or picture, one line per
 // cell ("row 7 col 28: ..."); empty when they agree.
-std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, Rgb background, ColourDepth depth);
+std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, Rgb background,
+                                      ColourDepth depth);
 std::vector<std::string> pictureFaults(const Capture& cap, const Picture& picture, ColourDepth depth);
 // The faults as one message, at most the first dozen.
 std::string listed(const std::vector<std::string>& faults);
@@ -80,35 +81,21 @@ inline constexpr std::string_view kTitlePrompt =
     "  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare.";
 inline constexpr std::string_view kBanner = "* IL DOTTOR GIROSCOPIO * Studio medico, Genova *";
 
-class ProgramRun {
- public:
-  explicit ProgramRun(const Environment& environment = trueColourTerminal());
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-  ~ProgramRun();
+// The program in a pane of its own, with the terminal's modes noted before it
+// starts and after it ends; the pane stays as the program left it.
+SessionOptions programSession(const Environment& environment = trueColourTerminal());
+// Whether the program has ended and the modes it found are back.
+testing::AssertionResult modesKept(TmuxSession& tmux);
 
-  TmuxSession& tmux() { return *tmux_; }
-  int programPid();  // waits until the program has started
-  // The program's end. The pane stays as the program left it, cursor and all.
-  bool waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  std::optional<int> exitStatus();
-  // The pane terminal's modes as `stty -g` gives them; the second once the
-  // program has ended.
-  std::string modesBefore();
-  std::string modesAfter();
-  // Whether the terminal bell has rung in the pane since the run began.
-  bool bellRang();
-  bool waitForBell(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  bool waitForCursor(int row, int col, bool visible, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  // Sends the key again whenever `seen` has not come about within a while:
-  // for keys that the program may drop while it clears its type-ahead.
-  bool pressUntil(std::string_view key, const std::function<bool()>& seen,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
-
- private:
-  std::string dir_;
-  std::unique_ptr<TmuxSession> tmux_;
-};
+// Whether the terminal bell has rung in the pane since the session began.
+bool bellRang(TmuxSession& tmux);
+bool waitForBell(TmuxSession& tmux, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool waitForCursor(TmuxSession& tmux, int row, int col, bool visible,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Sends the key again whenever `seen` has not come about within a while:
+// for keys that the program may drop while it clears its type-ahead.
+bool pressUntil(TmuxSession& tmux, std::string_view key, const std::function<bool()>& seen,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // A patient's card as typed: each line and key sent only once the program
 // asks for it.
@@ -117,7 +104,7 @@ struct CardEntry {
   std::string sex, category, complaint;  // single keys
 };
 // From the title screen to the first question; false when a step never came.
-bool registerPatient(ProgramRun& run, const CardEntry& card);
+bool registerPatient(TmuxSession& tmux, const CardEntry& card);
 // The ten questions of a group, as the terminal shows them.
 std::set<std::string> questionsOfGroup(int group);
 // The question shown on row 8 once a question screen is complete, or "".

@@ -2,9 +2,8 @@
 // standard input or output, or with a terminal that cannot address the
 // cursor. It must say so in one line and leave everything as it was.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,13 +63,14 @@ std::string drain(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }
 
 bool sameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 struct Surroundings {
@@ -91,7 +91,8 @@ Outcome runIn(const Surroundings& s) {
   termios before{};
   tcgetattr(pty.slave, &before);
 
-  std::vector<std::string> env = {"LANG=C.UTF-8", std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/bin")};
+  std::vector<std::string> env = {
+      "LANG=C.UTF-8", std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/bin")};
   if (s.term) env.push_back("TERM=" + *s.term);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());

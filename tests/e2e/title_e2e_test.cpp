@@ -2,8 +2,8 @@
 // each colour depth, and how the program leaves from it.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
+
 #include <string>
 
 #include "e2e/program_run.h"
@@ -26,22 +26,21 @@ TEST(TitleScreen, DrawnCellByCellAtEachColourDepth) {
   const Picture title = titlePicture(kBlue);
   for (const Terminal& terminal : terminals) {
     SCOPED_TRACE(terminal.name);
-    ProgramRun run(terminal.environment);
+    TmuxSession tmux(programSession(terminal.environment));
     Capture cap;
-    const bool drawn =
-        run.tmux().waitFor([&](const Capture& c) { return pictureFaults(c, title, terminal.depth).empty(); }, 10s, &cap);
+    const bool drawn = tmux.waitFor(
+        [&](const Capture& c) { return pictureFaults(c, title, terminal.depth).empty(); }, 10s, &cap);
     EXPECT_TRUE(drawn) << listed(pictureFaults(cap, title, terminal.depth)) << "\n" << cap.text();
-    EXPECT_FALSE(run.tmux().cursor().visible);
+    EXPECT_FALSE(tmux.cursor().visible);
   }
 }
 
 TEST(TitleScreen, EscEndsTheProgramLeavingTheLastScreenInStandardColours) {
-  ProgramRun run;
-  TmuxSession& tmux = run.tmux();
+  TmuxSession tmux(programSession());
   ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
   tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(run.waitForExit());
-  EXPECT_EQ(run.exitStatus(), 0);
+  ASSERT_TRUE(tmux.waitForExit());
+  EXPECT_EQ(tmux.exitStatus(), 0);
 
   const Capture cap = tmux.capture();
   EXPECT_EQ(pictureFaults(cap, titlePicture(kBlack), ColourDepth::TrueColour), std::vector<std::string>{})
@@ -50,21 +49,19 @@ TEST(TitleScreen, EscEndsTheProgramLeavingTheLastScreenInStandardColours) {
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.row, 3);
   EXPECT_EQ(cursor.col, 1);
-  EXPECT_FALSE(run.modesBefore().empty());
-  EXPECT_EQ(run.modesAfter(), run.modesBefore());
-  EXPECT_FALSE(run.bellRang());
+  EXPECT_TRUE(modesKept(tmux));
+  EXPECT_FALSE(bellRang(tmux));
 }
 
 TEST(TitleScreen, AnyOtherKeyBeepsAndOpensTheCardWithoutTypingIntoIt) {
   for (const char* key : {"x", "F1", "Up"}) {
     SCOPED_TRACE(key);
-    ProgramRun run;
-    TmuxSession& tmux = run.tmux();
+    TmuxSession tmux(programSession());
     ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
-    EXPECT_FALSE(run.bellRang());
+    EXPECT_FALSE(bellRang(tmux));
     tmux.sendKeys({key});
     EXPECT_TRUE(tmux.waitForText("    NOME: "));
-    EXPECT_TRUE(run.waitForBell());
+    EXPECT_TRUE(waitForBell(tmux));
     // The title's key is not handed on: the first letter typed comes first.
     tmux.sendText("y");
     Capture cap;
@@ -74,15 +71,14 @@ TEST(TitleScreen, AnyOtherKeyBeepsAndOpensTheCardWithoutTypingIntoIt) {
 }
 
 TEST(TitleScreen, SigtermGivesTheTerminalBack) {
-  ProgramRun run;
-  TmuxSession& tmux = run.tmux();
+  TmuxSession tmux(programSession());
   ASSERT_TRUE(tmux.waitForText(kTitlePrompt));
-  ASSERT_EQ(kill(run.programPid(), SIGTERM), 0);
-  ASSERT_TRUE(run.waitForExit());
-  EXPECT_EQ(run.exitStatus(), 128 + SIGTERM);
+  tmux.signalProgram(SIGTERM);
+  ASSERT_TRUE(tmux.waitForExit());
+  EXPECT_EQ(tmux.exitStatus(), 128 + SIGTERM);
   EXPECT_TRUE(tmux.cursor().visible);
   EXPECT_TRUE(tmux.capture().contains(kTitlePrompt));
-  EXPECT_EQ(run.modesAfter(), run.modesBefore());
+  EXPECT_TRUE(modesKept(tmux));
 }
 
 }  // namespace

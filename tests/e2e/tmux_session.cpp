@@ -33,10 +33,15 @@ constexpr const char* kWrapper =
     "echo $? > \"$s.new\"; mv \"$s.new\" \"$s\"";
 
 // The same, noting the terminal's modes around the command and printing a
-// text after it; then it stays, so that the pane lives on.
+// text after it; then it stays, so that the pane lives on. Given a file name
+// j, it runs the command as a job (set -m); whenever the job has stopped, it
+// waits for that file to appear and then brings the job back with fg.
 constexpr const char* kWrapperKeepingModes =
-    "p=$1 s=$2 m=$3 e=$4; shift 4; stty -g > \"$m.start\"; "
+    "p=$1 s=$2 m=$3 e=$4 j=$5; shift 5; stty -g > \"$m.start\"; "
+    "if [ -n \"$j\" ]; then set -m; fi; "
     "/bin/sh -c 'echo $$ > \"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$@\"' \"$p\" \"$@\"; r=$?; "
+    "if [ -n \"$j\" ]; then while kill -0 \"$(cat \"$p\")\" 2>/dev/null; do "
+    "while [ ! -e \"$j\" ]; do sleep 0.02; done; rm -f \"$j\"; fg > /dev/null; r=$?; done; fi; "
     "stty -g > \"$m.end.new\"; mv \"$m.end.new\" \"$m.end\"; printf '%s' \"$e\"; "
     "echo $r > \"$s.new\"; mv \"$s.new\" \"$s\"; exec sleep 100000";
 
@@ -272,7 +277,7 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
       "#{pane_id}", "env", "-i", std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
       std::string("HOME=") + (home ? home : "/")};
   for (const auto& [name, value] : options.environment) args.push_back(literalArgument(name + "=" + value));
-  const bool keepingModes = options.recordTerminalModes || !options.afterExit.empty();
+  const bool keepingModes = options.recordTerminalModes || !options.afterExit.empty() || options.asJob;
   for (std::string a : {"/bin/sh", "-c", keepingModes ? kWrapperKeepingModes : kWrapper, "giro-wrapper"})
     args.push_back(a);
   args.push_back(dir_ + "/pid");
@@ -280,6 +285,7 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
   if (keepingModes) {
     args.push_back(dir_ + "/modes");
     args.push_back(literalArgument(options.afterExit));
+    args.push_back(options.asJob ? dir_ + "/fg" : "");
   }
   for (const std::string& a : options.command) args.push_back(literalArgument(a));
 
@@ -434,6 +440,12 @@ std::string TmuxSession::paneModes() {
   Ran ran = run({"/bin/sh", "-c", "stty -g < \"$1\"", "sh", paneTty()}, dir_ + "/stty.err");
   if (ran.status != 0) throw std::runtime_error("stty failed: " + readFile(dir_ + "/stty.err"));
   return trimmed(ran.out);
+}
+
+void TmuxSession::continueJob() {
+  // Written whole, then moved, so the shell never sees it half made.
+  std::ofstream(dir_ + "/fg.new") << "fg\n";
+  fs::rename(dir_ + "/fg.new", dir_ + "/fg");
 }
 
 char TmuxSession::programState() {

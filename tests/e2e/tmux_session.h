@@ -87,6 +87,14 @@ struct SessionOptions {
   // left it (tmux reports no cursor for a dead pane).
   bool recordTerminalModes = false;
   std::string afterExit;
+  // When set, the command runs as a job of a shell with job control, as an
+  // interactive shell runs it: in a process group of its own, in the
+  // foreground. Only then does a stop signal stop it: the kernel discards
+  // one aimed at the pane's first process group, which has no parent in the
+  // session. While the job is stopped the shell has the terminal, until
+  // continueJob() has it bring the job back (fg, which sends SIGCONT).
+  // Implies the wrapper of recordTerminalModes.
+  bool asJob = false;
 };
 
 struct CursorState {
@@ -135,6 +143,8 @@ class TmuxSession {
   // The pane's terminal device, and its modes as they are now.
   std::string paneTty();
   std::string paneModes();
+  // With asJob: the shell brings the stopped job back to the foreground.
+  void continueJob();
 
   // What /proc tells of the command while it runs: its state letter
   // ('R', 'S', 'T' when stopped, ...; 0 once it has gone), a memory figure
