@@ -337,9 +337,11 @@ FD_ARG = re.compile(r"^(\d+)<([^>]*)>")
 HEX = re.compile(r"\\x([0-9a-f]{2})")
 
 
-def parse_strace(path):
-    """Calls to the terminal as (name, end time, bytes); exit_group as ('exit', time)."""
+def parse_strace(path, tty=None):
+    """Calls to the terminal `tty` (any terminal when None) as (name, end time,
+    bytes); the first process's exit_group as ('exit', time, b'')."""
     calls = []
+    main_pid = None
     unfinished = {}
     with open(path, errors="replace") as f:
         for raw in f:
@@ -358,18 +360,21 @@ def parse_strace(path):
             m = STRACE_LINE.match(f"{pid} {ts} {rest}")
             if not m:
                 continue
-            _, ts, name, args, ret, dur = m.groups()
+            pid_, ts, name, args, ret, dur = m.groups()
+            main_pid = main_pid or pid_
             start = float(ts)
             end = start + float(dur or 0)
             if name == "exit_group":
-                calls.append(("exit", start, b""))
+                if pid_ == main_pid:
+                    calls.append(("exit", start, b""))
                 continue
             fdm = FD_ARG.match(args)
             if not fdm:
                 continue
             fd_path = bytes(int(h, 16) for h in HEX.findall(fdm.group(2))).decode(errors="replace") \
                 if "\\x" in fdm.group(2) else fdm.group(2)
-            if not (fd_path.startswith("/dev/pts/") or fd_path == "/dev/tty"):
+            ours = fd_path == "/dev/tty" or (fd_path == tty if tty else fd_path.startswith("/dev/pts/"))
+            if not ours:
                 continue
             if ret == "?" or int(ret) <= 0:
                 continue
@@ -586,37 +591,58 @@ def colour_cost(colour, fg):
     return 8 + len(";".join(str(v) for v in value))  # ESC [ 3 8 ; 2 ; r ; g ; b m
 
 
+ANY = "any"  # a blank's foreground: whatever the pen has
+
+
 def pen_cost(pen):
     """The fewest bytes of one SGR that can leave the pen as `pen` from a pen
     that differs from it in a single attribute."""
     fg, bg, flags = pen
-    if fg is None and bg is None and not flags:
+    if fg in (None, ANY) and bg is None and not flags:
         return 3                                   # ESC [ m
-    costs = [colour_cost(fg, True), colour_cost(bg, False)] + [4 for _ in flags] + [5]
+    costs = [colour_cost(bg, False)] + [4 for _ in flags]   # ESC [ n m
+    if fg is not ANY:
+        costs.append(colour_cost(fg, True))
     return min(costs)
 
 
-def step_bound(before, after):
-    """A lower bound on the bytes that turn screen `before` into `after`.
-    glyph: each changed cell costs its glyph's UTF-8 bytes (a blank one byte).
+def may_be_set(pen, earlier):
+    """Whether `pen` can be the pen left in force by drawing with `earlier`."""
+    if pen[1:] != earlier[1:]:
+        return False
+    return pen[0] is ANY or earlier[0] is ANY or pen[0] == earlier[0]
+
+
+def screen_bounds(screens):
+    """For each step, a lower bound on the bytes that turn the screen before it
+    into the screen after it, as (changed cells, glyph bound, full bound).
+    glyph: each changed cell costs its glyph's UTF-8 bytes (a blank one byte:
+           no erasing, no repeat, no scrolling).
     full:  glyph, plus one byte for each run of changed cells after the first
-           (the cursor has to get there), plus an SGR for each pen the changed
-           cells need beyond one (the cheapest possible SGR for that pen), the
-           dearest pen taken as already set."""
-    changed = [i for i in range(CELLS) if looks(before[i]) != looks(after[i])]
-    if not changed:
-        return 0, 0, 0
-    glyph = sum(max(len(after[i][0].encode()), 1 if after[i][0] else 0) for i in changed)
-    runs = 1 + sum(1 for a, b in zip(changed, changed[1:]) if b != a + 1)
-    inked = {(after[i][1], after[i][2], after[i][3]) for i in changed if looks(after[i])[1] is not None}
-    blank_bgs = {(after[i][2], after[i][3]) for i in changed if looks(after[i])[1] is None}
-    pens = set(inked)
-    for bg, flags in blank_bgs:
-        if not any(p[1] == bg and p[2] == flags for p in inked):
-            pens.add((None, bg, flags))
-    costs = sorted(pen_cost(p) for p in pens)
-    full = glyph + (runs - 1) + sum(costs[:-1])
-    return len(changed), glyph, full
+           (the cursor has to get there), plus the cheapest SGR for each pen the
+           changed cells need, except one pen that the step before may have left
+           in force (the dearest such)."""
+    out = []
+    left = {(None, None, frozenset())}   # a new terminal's pen
+    for (_, before), (_, after) in zip(screens, screens[1:]):
+        changed = [i for i in range(CELLS) if looks(before[i]) != looks(after[i])]
+        if not changed:
+            out.append((0, 0, 0))
+            continue
+        glyph = sum(len(after[i][0].encode()) for i in changed)
+        runs = 1 + sum(1 for a, b in zip(changed, changed[1:]) if b != a + 1)
+        pens = set()
+        for i in changed:
+            g, fg, bg, flags = looks(after[i])
+            pens.add((ANY if fg is None and g in (" ", "") else fg, bg, flags))
+        inked = {p for p in pens if p[0] is not ANY}
+        pens = inked | {p for p in pens if p[0] is ANY and not any(may_be_set(q, p) for q in inked)}
+        costs = {p: pen_cost(p) for p in pens}
+        carried = [costs[p] for p in pens if any(may_be_set(p, q) for q in left)]
+        full = glyph + (runs - 1) + sum(costs.values()) - (max(carried) if carried else 0)
+        out.append((len(changed), glyph, full))
+        left = pens
+    return out
 
 
 def plain_of(text):
@@ -813,7 +839,7 @@ def measure_traced(tm, target, binary, tmp, res, rnd):
         raise BenchError(f"{name} under strace did not end")
     tm.kill_window(pane)
 
-    calls = parse_strace(logfile)
+    calls = parse_strace(logfile, pane.tty)
     for label, values in answer_delays(calls, sent).items():
         for v in values:
             res.add(name, f"delay_{label}", v)
@@ -830,7 +856,8 @@ def measure_traced(tm, target, binary, tmp, res, rnd):
     res.add(name, "first_writes", len(first_writes))
     res.add(name, "first_bytes", sum(len(writes[w][1]) for w in first_writes))
     res.add(name, "first_largest", max(len(writes[w][1]) for w in first_writes))
-    bounds = [step_bound(screens[i - 1][1], screens[i][1]) for i in range(1, first + 1)]
+    all_bounds = screen_bounds(screens)
+    bounds = all_bounds[:first]
     res.add(name, "first_bound_glyph", sum(b[1] for b in bounds))
     res.add(name, "first_bound_full", sum(b[2] for b in bounds))
     res.add(name, "first_cells", sum(b[0] for b in bounds))
@@ -861,7 +888,7 @@ def measure_traced(tm, target, binary, tmp, res, rnd):
             res.notes.append(f"{name}: the replay never showed the report (round {rnd})")
             return
         members = [w for s in steps[start_step:end_step] for w in s[1]]
-        bounds = [step_bound(screens[i - 1][1], screens[i][1]) for i in range(start_step + 1, end_step + 1)]
+        bounds = all_bounds[start_step:end_step]
         res.add(name, "run_writes", len(members))
         res.add(name, "run_bytes", sum(len(writes[w][1]) for w in members))
         res.add(name, "run_bound_glyph", sum(b[1] for b in bounds))
@@ -945,8 +972,12 @@ def shell_line(tm, pane, line, tmp, out_file, timeout=10):
 
 
 def stty_difference(before_a, after_a):
+    """The flags of `stty -a` that differ, and whether any control character does."""
+    flag = re.compile(r"^-?[a-z][a-z0-9]*$")
     b, a = set(before_a.split()), set(after_a.split())
-    return " ".join(sorted(a - b))
+    flags = sorted(t for t in a - b if flag.match(t))
+    chars = any(not flag.match(t) for t in (a - b) | (b - a))
+    return " ".join(flags + (["(control characters)"] if chars else []))
 
 
 def way_out(tm, target, binary, way, sig, tmp):
@@ -1029,10 +1060,11 @@ def measure_depths(tm, binary, tmp, res):
         wait_quiet(tm, pane)
         tm.send(pane, ["Escape"])
         wait_gone(pane.pid, 10)
+        calls = parse_strace(logfile, pane.tty)
         tm.kill_window(pane)
-        writes = [d for n, _, d in parse_strace(logfile) if n == "write"]
-        # the last write is the giving back at the end
-        title = writes[:-1]
+        # the title: every write before ESC was read
+        t_esc = next(t for n, t, _ in calls if n == "read")
+        title = [d for n, t, d in calls if n == "write" and t < t_esc]
         res.depths.append(dict(depth=label, writes=len(title), bytes=sum(len(w) for w in title),
                                largest=max(len(w) for w in title)))
 
@@ -1055,6 +1087,29 @@ def ensure_peers(no_install):
     if subprocess.run(cmd, env=env).returncode != 0:
         subprocess.run(sudo + ["apt-get", "update"], env=env, check=True)
         subprocess.run(cmd, env=env, check=True)
+
+
+def warm_up_emacs(tm):
+    """Emacs compiles some of its own Lisp to native code on first use and
+    keeps it under HOME; a first run lets it finish, as it has for any user."""
+    target = next(t for t in TARGETS if t["name"] == "emacs")
+    pane = tm.new_window(["env"] + target["argv"])
+    try:
+        wait_for(tm, pane, target["ready"], 60, "Emacs")
+        deadline = time.monotonic() + 180
+        calm_since = None
+        while time.monotonic() < deadline:
+            if children(pane.pid):
+                calm_since = None
+            elif calm_since is None:
+                calm_since = time.monotonic()
+            elif time.monotonic() - calm_since > 3:
+                break
+            time.sleep(0.1)
+        tm.send(pane, target["end"])
+        wait_gone(pane.pid, 10)
+    finally:
+        tm.kill_window(pane)
 
 
 def ensure_binary(path):
@@ -1279,6 +1334,12 @@ def run(args):
     term = "tmux-256color"
     started = time.monotonic()
     try:
+        log("warming up Emacs (its native-code cache)")
+        tm = Tmux(f"{sock}-warm", env, term)
+        try:
+            warm_up_emacs(tm)
+        finally:
+            tm.close()
         for rnd in range(1, args.rounds + 1):
             log(f"round {rnd}/{args.rounds}: start-up, keys and endings")
             tm = Tmux(f"{sock}-{rnd}", env, term)
