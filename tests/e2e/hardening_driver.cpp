@@ -11,8 +11,9 @@ namespace {
 constexpr std::string_view kTitlePromptLine =
     "  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare.";
 constexpr std::array<std::string_view, 7> kTitleFrameLines = {
-    "***********************", "*                     *", "*  I L   D O T T O R  *", "*                     *",
-    "* G I R O S C O P I O *", "*                     *", "***********************",
+    "***********************", "*                     *", "*  I L   D O T T O R  *",
+    "*                     *", "* G I R O S C O P I O *", "*                     *",
+    "***********************",
 };
 constexpr int kTitleFrameRow = 7, kTitleFrameCol = 28;
 
@@ -45,11 +46,14 @@ bool cardPromptOnScreen(const Capture& cap) { return rowIs(cap, 5, "    NOME:") 
 // One line of the card: typed once its prompt shows, then taken with Enter.
 testing::AssertionResult fillLine(TmuxSession& tmux, int row, std::string_view prompt, std::string_view text,
                                   std::string_view shown) {
-  if (auto asked = cameAbout(tmux, [&](const Capture& c) { return rowIs(c, row, prompt); }, prompt); !asked)
+  if (auto asked = cameAbout(
+          tmux, [&](const Capture& c) { return rowIs(c, row, prompt); }, prompt);
+      !asked)
     return asked;
   tmux.sendText(text);
   tmux.sendKeys({"Enter"});
-  return cameAbout(tmux, [&](const Capture& c) { return rowIs(c, row, shown); }, std::string(shown));
+  return cameAbout(
+      tmux, [&](const Capture& c) { return rowIs(c, row, shown); }, std::string(shown));
 }
 
 testing::AssertionResult menuChoice(TmuxSession& tmux, std::string_view question, std::string_view lastOption,
@@ -76,29 +80,38 @@ testing::AssertionResult playStep(TmuxSession& tmux, Phase phase, const TypedNam
       tmux.sendText("x");
       if (auto card = cameAbout(tmux, cardPromptOnScreen, "the card asking for NOME"); !card) return card;
       tmux.sendText(name.keys);
-      return cameAbout(tmux, [&](const Capture& c) { return rowIs(c, 5, "    NOME: " + name.echoed); },
-                       name.keys + " typed");
+      return cameAbout(
+          tmux, [&](const Capture& c) { return rowIs(c, 5, "    NOME: " + name.echoed); },
+          name.keys + " typed");
     case Phase::Question: {
       tmux.sendKeys({"Enter"});
-      if (auto taken = cameAbout(tmux, [&](const Capture& c) { return rowIs(c, 5, "    NOME: " + name.taken); },
-                                 "the name taken");
+      if (auto taken = cameAbout(
+              tmux, [&](const Capture& c) { return rowIs(c, 5, "    NOME: " + name.taken); },
+              "the name taken");
           !taken)
         return taken;
       if (auto r = fillLine(tmux, 6, " COGNOME:", "Rossi", " COGNOME: ROSSI"); !r) return r;
       if (auto r = fillLine(tmux, 7, "    ETA':", "40", "    ETA': 40"); !r) return r;
-      if (auto r = cameAbout(tmux, [](const Capture& c) { return rowIs(c, 8, "   SESSO: M/F"); }, "SESSO"); !r) return r;
-      tmux.sendText("m");
-      if (auto r = menuChoice(tmux, " In quale di queste categorie si riconosce?", "     5) CASALINGA/O", "1"); !r)
+      if (auto r = cameAbout(
+              tmux, [](const Capture& c) { return rowIs(c, 8, "   SESSO: M/F"); }, "SESSO");
+          !r)
         return r;
-      if (auto r = menuChoice(tmux, " Di che genere di disturbi soffre?", "     5) CARDIACI", "2"); !r) return r;
-      return cameAbout(tmux, [](const Capture& c) { return questionOnScreen(c, ""); }, "the first question");
+      tmux.sendText("m");
+      if (auto r =
+              menuChoice(tmux, " In quale di queste categorie si riconosce?", "     5) CASALINGA/O", "1");
+          !r)
+        return r;
+      if (auto r = menuChoice(tmux, " Di che genere di disturbi soffre?", "     5) CARDIACI", "2"); !r)
+        return r;
+      return cameAbout(
+          tmux, [](const Capture& c) { return questionOnScreen(c, ""); }, "the first question");
     }
     case Phase::Thinking: {
       std::string previous;
       for (int k = 1; k <= 3; ++k)
         if (auto r = answerQuestion(tmux, previous); !r) return r;
-      return cameAbout(tmux, [](const Capture& c) { return c.rowText(10).find("MUMBLE") != std::string::npos; },
-                       "MUMBLE");
+      return cameAbout(
+          tmux, [](const Capture& c) { return c.rowText(10).find("MUMBLE") != std::string::npos; }, "MUMBLE");
     }
     case Phase::FinalWait:
       return cameAbout(tmux, reportOnScreen, "the report", kReportTimeout);
@@ -109,19 +122,9 @@ testing::AssertionResult playStep(TmuxSession& tmux, Phase phase, const TypedNam
 }  // namespace
 
 std::string phaseName(Phase phase) {
-  switch (phase) {
-    case Phase::Title:
-      return "AtTheTitle";
-    case Phase::Typing:
-      return "WhileTyping";
-    case Phase::Question:
-      return "AtAQuestion";
-    case Phase::Thinking:
-      return "WhileThinking";
-    case Phase::FinalWait:
-      return "AtTheFinalWait";
-  }
-  return "Somewhere";
+  constexpr std::array<std::string_view, 5> kNames = {"AtTheTitle", "WhileTyping", "AtAQuestion",
+                                                      "WhileThinking", "AtTheFinalWait"};
+  return std::string(kNames[static_cast<std::size_t>(phase)]);
 }
 
 void PrintTo(Phase phase, std::ostream* out) { *out << phaseName(phase); }
@@ -135,10 +138,18 @@ SessionOptions programOptions() {
 }
 
 testing::AssertionResult playTo(TmuxSession& tmux, Phase phase, const TypedName& name) {
-  constexpr std::array kOrder = {Phase::Title, Phase::Typing, Phase::Question, Phase::Thinking, Phase::FinalWait};
+  if (auto r = playStep(tmux, Phase::Title, name); !r)
+    return r << " (on the way to " << phaseName(phase) << ")";
+  return playOn(tmux, Phase::Title, phase, name);
+}
+
+testing::AssertionResult playOn(TmuxSession& tmux, Phase from, Phase to, const TypedName& name) {
+  constexpr std::array kOrder = {Phase::Title, Phase::Typing, Phase::Question, Phase::Thinking,
+                                 Phase::FinalWait};
   for (Phase step : kOrder) {
-    if (auto r = playStep(tmux, step, name); !r) return r << " (on the way to " << phaseName(phase) << ")";
-    if (step == phase) break;
+    if (step <= from) continue;
+    if (step > to) break;
+    if (auto r = playStep(tmux, step, name); !r) return r << " (on the way to " << phaseName(to) << ")";
   }
   return testing::AssertionSuccess();
 }
@@ -157,8 +168,9 @@ testing::AssertionResult goOnFrom(TmuxSession& tmux, Phase phase) {
     case Phase::Question: {
       std::string previous = rowWithoutBlanks(tmux.capture(), kQuestionRow);
       tmux.sendText("1");
-      return cameAbout(tmux, [&](const Capture& c) { return questionOnScreen(c, previous); },
-                       "the question after \"" + previous + "\"");
+      return cameAbout(
+          tmux, [&](const Capture& c) { return questionOnScreen(c, previous); },
+          "the question after \"" + previous + "\"");
     }
     case Phase::Thinking:
       return cameAbout(tmux, reportOnScreen, "the report", kReportTimeout);
@@ -230,9 +242,9 @@ std::string cellDifferences(const Capture& shown, const Capture& expected) {
       const CapturedCell &x = shown.at(r, c), &y = expected.at(r, c);
       if (cellsAgree(x, y)) continue;
       ++listed;
-      list += "row " + std::to_string(r) + " col " + std::to_string(c) + ": \"" + x.text + "\" " + describe(x.fg) +
-              " on " + describe(x.bg) + ", expected \"" + y.text + "\" " + describe(y.fg) + " on " +
-              describe(y.bg) + "\n";
+      list += "row " + std::to_string(r) + " col " + std::to_string(c) + ": \"" + x.text + "\" " +
+              describe(x.fg) + " on " + describe(x.bg) + ", expected \"" + y.text + "\" " + describe(y.fg) +
+              " on " + describe(y.bg) + "\n";
     }
   return list;
 }

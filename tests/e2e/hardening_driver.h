@@ -17,7 +17,7 @@ namespace giro::e2e::hardening {
 
 using namespace std::chrono_literals;
 
-// The moments of a consultation where the tests step in.
+// The moments of a consultation where the tests step in, in their order.
 enum class Phase {
   Title,      // the title screen, waiting for a key
   Typing,     // the card, "Mario" typed after NOME: and no Enter yet
@@ -44,6 +44,8 @@ SessionOptions programOptions();
 
 // From the program's start, plays until the phase is on the screen.
 testing::AssertionResult playTo(TmuxSession& tmux, Phase phase, const TypedName& name = {});
+// From one phase on the screen, plays on until a later one is.
+testing::AssertionResult playOn(TmuxSession& tmux, Phase from, Phase to, const TypedName& name = {});
 // From the phase, the step a person takes next, and what it must bring: the
 // card after a key at the title, the name taken after more letters and Enter,
 // the next question after an answer, the report after the thinking, the

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
@@ -57,39 +56,40 @@ std::string randomStream(const std::string& leftOut) {
 
 std::vector<std::string> inChunks(const std::string& bytes) {
   std::vector<std::string> chunks;
-  for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) chunks.push_back(bytes.substr(at, kChunkBytes));
+  for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes)
+    chunks.push_back(bytes.substr(at, kChunkBytes));
   return chunks;
 }
 
-// A broken sequence and what the line shows for it: each is followed by
-// something that ends it as it would end whether or not its time ran out
-// first, so the outcome does not depend on timing. (A digit would not do:
-// it carries an unfinished ESC [ on.)
+// A broken sequence, what follows it, and what the line shows for both. What
+// follows ends the sequence as it would end if its time ran out first, so
+// the outcome does not depend on timing. (A digit would not do: it carries
+// an unfinished ESC [ on.)
 struct Broken {
-  std::string bytes;
+  std::string sequence, after;
   std::string shown;  // UTF-8
 };
 
 std::vector<Broken> brokenSequences() {
   return {
-      {"\x1b[" "\xc3\xa9", "é"},                            // CSI cut short by a letter in UTF-8
-      {"\x1b[999999;99999999X" "a", "a"},                    // huge parameters, unknown final
-      {"\x1b[1;2" "\xc3\xa8", "è"},                          // parameters, no final
-      {"\x1bO" "\xc3\xb2", "ò"},                             // SS3 with no final
-      {"\xc3" "b", "b"},                                     // half a two-byte character
-      {"\xe2\x82" "c", "c"},                                 // two thirds of a three-byte one
-      {"\xf0\x9f\x98" "d", "d"},                             // three quarters of a four-byte one
-      {"\x80\xbf" "e", "e"},                                 // continuation bytes with no lead
-      {"\x1b[[" "zz", "z"},                                  // the Linux console's F-key prefix, junk after
-      {"\x1b[" + std::string(1500, '9') + "X" "f", "f"},     // far longer than any sequence
-      {"\x1bO" + std::string(1500, '5') + "A" "g", "g"},     // the same, SS3
-      {"\x1b[?1049h" "i", "i"},                              // a private mode, not a key
-      {"\x1b[<0;10;10M" "j", "j"},                           // a mouse report
-      {"\x1b[200~" "k", "k"},                                // a paste bracket
-      {"\x1b[1 q" "l", "l"},                                 // an intermediate byte
-      {"\xc0\xaf\xed\xa0\x80" "m", "m"},                     // an overlong form and a surrogate
-      {"\x1b[12" "\xc3\xa0", "à"},                          // parameters cut short by a letter
-      {"\xc3", ""},  // half a character at the very end: whatever key comes next ends it
+      {"\x1b[", "é", "é"},                                 // CSI cut short by a letter in UTF-8
+      {"\x1b[999999;99999999X", "a", "a"},                 // huge parameters, unknown final
+      {"\x1b[1;2", "è", "è"},                              // parameters, no final
+      {"\x1bO", "ò", "ò"},                                 // SS3 with no final
+      {"\xc3", "b", "b"},                                  // half a two-byte character
+      {"\xe2\x82", "c", "c"},                              // two thirds of a three-byte one
+      {"\xf0\x9f\x98", "d", "d"},                          // three quarters of a four-byte one
+      {"\x80\xbf", "e", "e"},                              // continuation bytes with no lead
+      {"\x1b[[", "zz", "z"},                               // the Linux console's F-key prefix eats one
+      {"\x1b[" + std::string(1500, '9') + "X", "f", "f"},  // far longer than any sequence
+      {"\x1bO" + std::string(1500, '5') + "A", "g", "g"},  // the same, SS3
+      {"\x1b[?1049h", "i", "i"},                           // a private mode, not a key
+      {"\x1b[<0;10;10M", "j", "j"},                        // a mouse report
+      {"\x1b[200~", "k", "k"},                             // a paste bracket
+      {"\x1b[1 q", "l", "l"},                              // an intermediate byte
+      {"\xc0\xaf\xed\xa0\x80", "m", "m"},                  // an overlong form and a surrogate
+      {"\x1b[12", "à", "à"},                               // parameters cut short by a letter
+      {"\xc3", "", ""},  // half a character at the very end: whatever key comes next ends it
   };
 }
 
@@ -105,9 +105,11 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 
 std::vector<std::string> piecesFor(const HostileCase& c) {
   if (c.stream == Stream::Random)
-    return inChunks(randomStream(c.phase == Phase::Typing ? std::string("\x03\x1b\r") : std::string("\x03\x1b" "123")));
+    return inChunks(randomStream(c.phase == Phase::Typing ? std::string("\x03\x1b\r")
+                                                          : std::string("\x03\x1b"
+                                                                        "123")));
   std::vector<std::string> pieces;
-  for (const Broken& b : brokenSequences()) pieces.push_back(b.bytes);
+  for (const Broken& b : brokenSequences()) pieces.push_back(b.sequence + b.after);
   return pieces;
 }
 
@@ -146,7 +148,8 @@ void expectOtherRowsAsBefore(const Capture& now, const Capture& before) {
 void expectOnlyTypeableGlyphs(const Capture& now) {
   static const std::set<std::string> typeable = typeableGlyphs();
   const std::vector<std::string> cells = lineCells(now);
-  EXPECT_NE(std::count(cells.begin(), cells.end(), " "), static_cast<long>(cells.size())) << "nothing was typed";
+  EXPECT_NE(std::count(cells.begin(), cells.end(), " "), static_cast<long>(cells.size()))
+      << "nothing was typed";
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i >= kMaxLine) {
       EXPECT_EQ(cells[i], " ") << "beyond the longest line, place " << i + 1;
@@ -166,7 +169,10 @@ class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
   const HostileCase& c = GetParam();
-  TmuxSession tmux(programOptions());
+  SessionOptions options = programOptions();
+  // What the sanitizer holds back of the freed memory would swamp the figure.
+  if (kSanitized) options.environment.push_back({"ASAN_OPTIONS", "quarantine_size_mb=1"});
+  TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, c.phase));
   const Capture before = settledScreen(tmux);
   const long memoryBefore = tmux.programMemoryKb("VmHWM");
@@ -196,7 +202,6 @@ TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
     expectOnlyTypeableGlyphs(after);
   }
   const long memory = tmux.programMemoryKb("VmHWM");
-  std::cerr << "MEM " << memoryBefore << " " << memory << "\n" << after.text();
   EXPECT_LE(kSanitized ? memory - memoryBefore : memory, kMemoryLimitKb)
       << "peak memory " << memory << " kB, " << memoryBefore << " kB before";
 
@@ -218,7 +223,8 @@ TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
     ASSERT_TRUE(cameAbout(
         tmux,
         [](const Capture& s) {
-          return rowWithoutBlanks(s, kNameRow) == "    NOME: ANNA" && rowWithoutBlanks(s, kNameRow + 1) == " COGNOME:";
+          return rowWithoutBlanks(s, kNameRow) == "    NOME: ANNA" &&
+                 rowWithoutBlanks(s, kNameRow + 1) == " COGNOME:";
         },
         "the name ANNA taken and COGNOME asked"));
   }

@@ -5,9 +5,8 @@
 // the terminal back for the while, and the continue takes it again and draws
 // the whole screen anew, whatever was written on it meanwhile.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -98,7 +97,8 @@ void scribbleOn(const std::string& tty) {
   const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
   ASSERT_GE(fd, 0) << "cannot open " << tty;
   const std::string junk =
-      "\x1b[0m\x1b[2J\x1b[H\x1b[41;33mJUNK JUNK JUNK\r\n\x1b[12;30H\x1b[42;35mmore junk here\x1b[25;70Hend\x1b[?25l";
+      "\x1b[0m\x1b[2J\x1b[H\x1b[41;33mJUNK JUNK JUNK\r\n\x1b[12;30H\x1b[42;35mmore junk "
+      "here\x1b[25;70Hend\x1b[?25l";
   EXPECT_EQ(write(fd, junk.data(), junk.size()), static_cast<ssize_t>(junk.size()));
   close(fd);
 }
@@ -124,7 +124,8 @@ TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScre
   EXPECT_TRUE(eventually([&] { return tmux.cursor().visible; })) << "the cursor while the program is stopped";
 
   scribbleOn(tmux.paneTty());
-  ASSERT_TRUE(cameAbout(tmux, [](const Capture& c) { return c.contains("more junk here"); }, "the junk"));
+  ASSERT_TRUE(cameAbout(
+      tmux, [](const Capture& c) { return c.contains("more junk here"); }, "the junk"));
 
   tmux.continueJob();
   ASSERT_TRUE(screenComesBack(tmux, before));
@@ -155,7 +156,8 @@ TEST_P(StopSignalWithNobodyToContinue, TakesTheTerminalAgainAtOnceAndGoesOn) {
   ASSERT_TRUE(goOnFrom(tmux, phase));
 }
 
-INSTANTIATE_TEST_SUITE_P(hardening, StopSignalWithNobodyToContinue, testing::Values(Phase::Title, Phase::Typing));
+INSTANTIATE_TEST_SUITE_P(hardening, StopSignalWithNobodyToContinue,
+                         testing::Values(Phase::Title, Phase::Typing));
 
 }  // namespace
 }  // namespace giro::e2e::hardening

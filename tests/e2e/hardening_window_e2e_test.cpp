@@ -57,14 +57,16 @@ TEST_P(WindowTooSmall, ShowsANoticeThenTheWholeScreenAgainAndTheConsultationGoes
   for (WindowSize small : kTooSmall) {
     SCOPED_TRACE(sizeName(small));
     tmux.resize(small.cols, small.rows);
-    ASSERT_TRUE(cameAbout(tmux, [&](const Capture& c) { return onlyTheNotice(c, small); }, "the notice"));
+    ASSERT_TRUE(cameAbout(
+        tmux, [&](const Capture& c) { return onlyTheNotice(c, small); }, "the notice"));
     tmux.resize(80, 25);
     ASSERT_TRUE(screenComesBack(tmux, before));
   }
   ASSERT_TRUE(goOnFrom(tmux, phase));
 }
 
-INSTANTIATE_TEST_SUITE_P(hardening, WindowTooSmall, testing::Values(Phase::Title, Phase::Typing, Phase::Question));
+INSTANTIATE_TEST_SUITE_P(hardening, WindowTooSmall,
+                         testing::Values(Phase::Title, Phase::Typing, Phase::Question));
 
 // The thinking screen at any moment: the letters of "MUMBLE, MUMBLE..." so
 // far on row 10 from column 31, on the blue of the whole screen.
@@ -81,12 +83,13 @@ bool thinkingOnScreen(const Capture& cap) {
 bool reportOnItsBlue(const Capture& cap) {
   return cap.cols == 80 && cap.rows == 25 && allOnOneBackground(cap, 25) &&
          cap.rowText(2).find("* IL DOTTOR GIROSCOPIO *") != std::string::npos &&
-         cap.rowText(5).substr(23).starts_with("PREMERE UN TASTO PER CONTINUARE") && !cap.contains("Finestra");
+         cap.rowText(5).substr(23).starts_with("PREMERE UN TASTO PER CONTINUARE") &&
+         !cap.contains("Finestra");
 }
 
 struct StormCase {
   std::string name;
-  Phase phase;         // where the storm blows; at the title: from the program's start, while it draws
+  Phase phase;  // where the storm blows; at the title: from the program's start, while it draws
   bool (*whole)(const Capture&);  // the phase's screen, whole, once the storm is over
   bool (*next)(const Capture&);   // the next screen, whole, after going on
 };
