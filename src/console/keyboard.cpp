@@ -1,5 +1,7 @@
 #include "console/keyboard.h"
 
+#include <algorithm>
+
 #include "console/screen_ops.h"
 
 namespace giro {
@@ -31,12 +33,18 @@ std::string waitKeyWithin(Console& con, long polls) {
     const long limit = remaining * kPollMicroseconds / 1000;
     const long elapsed = con.host.wait(con, Wait{static_cast<int>(limit), true});
     remaining -= elapsed * 1000 / kPollMicroseconds;
+    if (!con.typeAhead.empty()) remaining = std::max(remaining, 1L);  // a key that came is taken
   }
   return {};
 }
 
 void waitCounts(Console& con, long counts) {
   con.host.wait(con, Wait{static_cast<int>(counts * kCountMilliseconds), false});
+}
+
+void emptyKeyboard(Console& con) {
+  con.host.wait(con, Wait{0, false});
+  con.typeAhead.clear();
 }
 
 void beep(Console& con) { con.host.bell(con); }

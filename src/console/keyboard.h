@@ -18,6 +18,8 @@ std::string waitKeyWithin(Console& con, long polls);
 // An empty counting loop of `counts` counts.
 void waitCounts(Console& con, long counts);
 void beep(Console& con);
+// Drops every key typed so far, those not yet read from the terminal too.
+void emptyKeyboard(Console& con);
 // Ends the program as at its normal end, with the status.
 void endProgram(Console& con, int status);
 

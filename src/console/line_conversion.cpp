@@ -1,8 +1,8 @@
 #include "console/line_conversion.h"
 
-#include <cctype>
-#include <charconv>
-#include <system_error>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 namespace giro {
 
@@ -60,26 +60,12 @@ NumberConversion convertNumber(std::string_view line) {
   if (i < s.size() && (s[i] == '#' || s[i] == '!')) ++i;
   if (i != s.size()) return {};
 
-  std::string normal = mantissaSign + (integerDigits.empty() ? "0" : integerDigits) + "." +
-                       fractionDigits + "e" + exponentSign + (exponentDigits.empty() ? "0" : exponentDigits);
-  double value = 0;
-  const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    // Too large or too small: which one follows from where the first significant digit stands.
-    const std::string digits = integerDigits + fractionDigits;
-    const std::size_t firstSignificant = digits.find_first_not_of('0');
-    if (firstSignificant == std::string::npos) return {Outcome::Number, 0};
-    const long long pointShift = static_cast<long long>(integerDigits.size()) -
-                                 static_cast<long long>(firstSignificant);
-    // A huge exponent text only needs its sign and size to decide.
-    const bool bigExponent = exponentDigits.find_first_not_of('0') != std::string::npos &&
-                             exponentDigits.size() - exponentDigits.find_first_not_of('0') > 6;
-    const long long exponent = bigExponent ? 10000000 : std::stoll(exponentDigits.empty() ? "0" : exponentDigits);
-    const long long magnitude = pointShift + (exponentSign == '-' ? -exponent : exponent);
-    if (magnitude > 0) return {Outcome::Overflow, 0};
-    return {Outcome::Number, mantissaSign.empty() ? 0.0 : -0.0};
-  }
-  if (error != std::errc() || end != normal.data() + normal.size()) return {};
+  // The program sets no numeric locale, so strtod reads the point as a point.
+  const std::string normal = mantissaSign + (integerDigits.empty() ? "0" : integerDigits) + "." +
+                             fractionDigits + "e" + exponentSign + (exponentDigits.empty() ? "0" : exponentDigits);
+  errno = 0;
+  const double value = std::strtod(normal.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(value)) return {Outcome::Overflow, 0};
   return {Outcome::Number, value};
 }
 

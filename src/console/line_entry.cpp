@@ -38,8 +38,9 @@ void cellOf(const Editor& e, std::size_t i, int& row, int& col) {
 }
 
 // The cursor that writes character i next: just after character i - 1, so
-// that a character in column 80 leaves the pending wrap.
-void placeCursor(Console& con, const Editor& e, std::size_t i) {
+// that a character in column 80 leaves the pending wrap and the core rule
+// scrolls when the row below does not exist yet.
+void placeWriter(Console& con, const Editor& e, std::size_t i) {
   Screen& s = con.screen;
   if (i == 0) {
     s.row = e.startRow;
@@ -48,7 +49,13 @@ void placeCursor(Console& con, const Editor& e, std::size_t i) {
   }
   cellOf(e, i - 1, s.row, s.col);
   ++s.col;
-  s.row = std::max(s.row, 1);
+}
+
+// The cursor at edit position i stands on character i itself, which is on
+// the screen already; at the end of the text it is the writer's.
+void placeCursor(Console& con, const Editor& e, std::size_t i) {
+  if (i < e.text.size()) return cellOf(e, i, con.screen.row, con.screen.col);
+  placeWriter(con, e, i);
 }
 
 void echo(Console& con, Editor& e, std::uint8_t c) {
@@ -59,7 +66,7 @@ void echo(Console& con, Editor& e, std::uint8_t c) {
 
 // Redraws the text from character `from` and blanks `erased` places after it.
 void redrawFrom(Console& con, Editor& e, std::size_t from, std::size_t erased) {
-  placeCursor(con, e, from);
+  placeWriter(con, e, from);
   for (std::size_t i = from; i < e.text.size(); ++i) echo(con, e, static_cast<std::uint8_t>(e.text[i]));
   for (std::size_t i = 0; i < erased; ++i) echo(con, e, ' ');
   placeCursor(con, e, e.position);
@@ -84,15 +91,13 @@ void erase(Console& con, Editor& e, std::size_t at, std::size_t count) {
 // Ctrl+C while typing: "*Break*", a key, and the program ends.
 void breakEntry(Console& con, Editor& e) {
   placeCursor(con, e, e.text.size());
-  con.host.wait(con, Wait{0, false});
-  con.typeAhead.clear();
+  emptyKeyboard(con);
   writeText(con, "*Break*");
   con.screen.cursorVisible = false;
   lineEnd(con.screen);
   writeText(con, "Hit any key to return to system");
   lineEnd(con.screen);
-  con.host.wait(con, Wait{0, false});
-  con.typeAhead.clear();
+  emptyKeyboard(con);
   waitKey(con);
   endProgram(con, 0);
 }

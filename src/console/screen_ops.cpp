@@ -14,7 +14,7 @@ constexpr int kPaletteCodes = 64;
 void illegalCall(Console& con, const std::string& where) {
   printLine(con, "Illegal function call in " + where);
   printLine(con, "Hit any key to return to system");
-  con.typeAhead.clear();
+  emptyKeyboard(con);
   waitKey(con);
   endProgram(con, 1);
 }

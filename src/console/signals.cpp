@@ -20,7 +20,10 @@ void onSignal(int sig) {
   errno = savedErrno;
 }
 
-constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// Besides stop, continue and resize, every signal whose default ends the
+// program: it must give the terminal back first.
+constexpr int kHandled[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2,
+                            SIGALRM, SIGVTALRM, SIGPROF, SIGTSTP, SIGCONT, SIGWINCH};
 
 void handle(int sig) {
   struct sigaction action {};
@@ -51,10 +54,6 @@ int takeSignal(int pipeFd) {
 
 void stopHere() {
   signal(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
   handle(SIGTSTP);
 }

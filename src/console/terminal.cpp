@@ -51,7 +51,8 @@ bool enterRawMode(Terminal& t) {
   emergency.outFd = t.out;
   emergency.modes = t.found;
   emergency.armed = 1;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, onFatalFault);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ})
+    signal(sig, onFatalFault);
   t.undo.push_back([&t] {
     tcsetattr(t.in, TCSADRAIN, &t.found);
     emergency.armed = 0;
@@ -64,10 +65,6 @@ void reenterRawMode(Terminal& t) {
   if (!t.raw) return;
   const termios raw = rawModes(t.found);
   tcsetattr(t.in, TCSANOW, &raw);
-}
-
-void showCursorAtEnd(Terminal& t) {
-  t.undo.push_back([&t] { writeAll(t.out, "\x1b[0m\x1b[?25h"); });
 }
 
 void restoreTerminal(Terminal& t) {

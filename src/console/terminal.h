@@ -23,9 +23,6 @@ struct Terminal {
 bool enterRawMode(Terminal& t);
 // Raw mode again after the program was stopped and continued.
 void reenterRawMode(Terminal& t);
-// The renderer hides the cursor with its first drawing; this makes sure the
-// cursor shows again, in the default colours, when the terminal is given back.
-void showCursorAtEnd(Terminal& t);
 void restoreTerminal(Terminal& t);
 
 // Writes all of the text, retrying after interruptions.

@@ -68,6 +68,14 @@ void takeInput(TerminalHost& h, Console& con) {
   queueKeys(con, keys);
 }
 
+// The window may have changed while the program was stopped: its SIGWINCH
+// went to the shell.
+void takeTerminalAgain(TerminalHost& h) {
+  reenterRawMode(h.terminal);
+  const TerminalSize size = terminalSize(h.terminal);
+  resizeRenderer(h.renderer, size.rows, size.cols);
+}
+
 void suspend(TerminalHost& h) {
   std::string out = "\x1b[0m\x1b[?25h";
   const int bottom = std::min(h.renderer.termRows, kRows);
@@ -79,8 +87,7 @@ void suspend(TerminalHost& h) {
   // Taken again here, not only on SIGCONT: the kernel discards the stop of an
   // orphaned process group (no job-control shell above us), and then no
   // SIGCONT ever comes.
-  reenterRawMode(h.terminal);
-  invalidateRenderer(h.renderer);
+  takeTerminalAgain(h);
 }
 
 // Acts on the signals that came, then shows the screen once as it now must be.
@@ -95,14 +102,13 @@ void actOnSignals(TerminalHost& h, Console& con) {
         break;
       }
       case SIGCONT:
-        // The terminal may show anything now, in any mode.
-        reenterRawMode(h.terminal);
-        invalidateRenderer(h.renderer);
+        // The terminal may show anything now, in any mode, at any size.
+        takeTerminalAgain(h);
         break;
       case SIGTSTP:
         suspend(h);
         break;
-      default:  // SIGTERM, SIGHUP, SIGINT, SIGQUIT
+      default:  // every other signal that would end the program
         giveBack(h, con);
         std::exit(128 + sig);
     }
@@ -136,7 +142,6 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
 bool openTerminalHost(TerminalHost& h, Console& con, const RenderOptions& options) {
   h.signalFd = installSignalPipe();
   if (h.signalFd < 0 || !enterRawMode(h.terminal)) return false;
-  showCursorAtEnd(h.terminal);
   h.renderer.options = options;
   const TerminalSize size = terminalSize(h.terminal);
   resizeRenderer(h.renderer, size.rows, size.cols);

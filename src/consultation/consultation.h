@@ -30,6 +30,8 @@ struct Interview {
 
 inline constexpr std::string_view kCreditText = "Studio medico, Genova";
 inline constexpr std::string_view kHeaderBanner = "* IL DOTTOR GIROSCOPIO * Studio medico, Genova *";
+static_assert(kCreditText.size() == 21 && kHeaderBanner.size() == 48 &&
+              kHeaderBanner.substr(25, 21) == kCreditText);
 
 bool showTitle(Console& con);
 Patient fillPatientCard(Console& con);

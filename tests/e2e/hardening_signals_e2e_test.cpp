@@ -36,6 +36,9 @@ std::vector<SignalAtPhase> signalsAtPhases() {
   for (auto [signal, name] : signals)
     for (Phase phase : {Phase::Title, Phase::Typing, Phase::Thinking, Phase::FinalWait})
       cases.push_back({signal, name, phase});
+  // Signals nobody sends to a game, but whose default would end it all the same.
+  cases.push_back({SIGUSR1, "SIGUSR1", Phase::Title});
+  cases.push_back({SIGALRM, "SIGALRM", Phase::Title});
   return cases;
 }
 

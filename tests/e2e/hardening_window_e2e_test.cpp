@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -67,6 +68,28 @@ TEST_P(WindowTooSmall, ShowsANoticeThenTheWholeScreenAgainAndTheConsultationGoes
 
 INSTANTIATE_TEST_SUITE_P(hardening, WindowTooSmall,
                          testing::Values(Phase::Title, Phase::Typing, Phase::Question));
+
+// While the program is stopped its window changes go to the shell: back in
+// the foreground it must look at the size afresh.
+TEST(WindowChangedWhileStopped, IsSeenWhenTheProgramComesBack) {
+  SessionOptions options = programOptions();
+  options.asJob = true;
+  TmuxSession tmux(options);
+  ASSERT_TRUE(playTo(tmux, Phase::Title));
+  const Capture before = settledScreen(tmux);
+  constexpr WindowSize kSmall{60, 20};
+
+  tmux.signalProgram(SIGTSTP);
+  ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "the program did not stop";
+  tmux.resize(kSmall.cols, kSmall.rows);
+  tmux.continueJob();
+  ASSERT_TRUE(cameAbout(
+      tmux, [&](const Capture& c) { return onlyTheNotice(c, kSmall); }, "the notice"));
+
+  tmux.resize(80, 25);
+  ASSERT_TRUE(screenComesBack(tmux, before));
+  ASSERT_TRUE(goOnFrom(tmux, Phase::Title));
+}
 
 // The thinking screen at any moment: the letters of "MUMBLE, MUMBLE..." so
 // far on row 10 from column 31, on the blue of the whole screen.

@@ -13,11 +13,11 @@ void attach(Console& con, ScriptHost& host) {
     if (host.bursts.empty()) throw ScriptExhausted{"no more keys\n" + screenText(c.screen)};
     Burst burst = std::move(host.bursts.front());
     host.bursts.pop_front();
+    for (auto& key : burst.keys) typeKey(c, key);
     if (burst.runOut) {
       if (w.milliseconds < 0) throw ScriptExhausted{"a wait without limit cannot run out"};
       return w.milliseconds;
     }
-    for (auto& key : burst.keys) typeKey(c, key);
     return 0;
   };
   con.host.bell = [&host](Console& c) {

@@ -19,7 +19,8 @@ struct ScriptExhausted {
 };
 
 // One entry of the key script: the keys that arrive together at the next
-// wait for a key. An entry with `runOut` lets a counted key wait run out.
+// wait for a key. An entry with `runOut` lets a counted key wait run out,
+// its keys (if any) arriving just as it does.
 struct Burst {
   std::vector<std::string> keys;
   bool runOut = false;

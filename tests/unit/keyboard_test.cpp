@@ -51,26 +51,37 @@ TEST(Keyboard, WaitKeyWithin) {
   struct Case {
     const char* what;
     bool waiting;  // a key typed ahead
-    bool comes;    // a key arrives at the wait, else the wait runs out
+    bool comes;    // a key arrives at the wait
+    bool runsOut;  // the wait's time runs out
     std::string key;
   };
   const std::vector<Case> cases = {
-      {"the wait runs out", false, false, ""},
-      {"a key comes", false, true, "k"},
-      {"a key was already waiting", true, false, "w"},
+      {"the wait runs out", false, false, true, ""},
+      {"a key comes", false, true, false, "k"},
+      {"a key comes just as the wait runs out", false, true, true, "k"},
+      {"a key was already waiting", true, false, true, "w"},
   };
   for (const Case& c : cases) {
     test::ScriptHost h;
     Console k;
     test::attach(k, h);
     if (c.waiting) typeKey(k, "w");
-    if (c.comes)
-      test::typeKeys(h, {"k"});
-    else
-      test::runOut(h);
+    h.bursts.push_back(test::Burst{c.comes ? std::vector<std::string>{"k"} : std::vector<std::string>{}, c.runsOut});
     EXPECT_EQ(waitKeyWithin(k, 1000), c.key) << c.what;
     EXPECT_EQ(h.bursts.empty(), !c.waiting) << c.what;
   }
+}
+
+TEST(Keyboard, AKeyThatCameAsAWaitOverranIsStillTaken) {
+  // A wait can outlast its limit (the program was stopped meanwhile): the key
+  // that ended it still counts, and is not left for the next screen.
+  Console k;
+  k.host.wait = [](Console& c, Wait w) {
+    if (w.untilKey) typeKey(c, "k");
+    return w.untilKey ? 2 * w.milliseconds : 0;
+  };
+  EXPECT_EQ(waitKeyWithin(k, 1000), "k");
+  EXPECT_TRUE(k.typeAhead.empty());
 }
 
 TEST_F(KeyboardTest, WaitCountsPausesAndLeavesTheKeys) {

@@ -324,13 +324,40 @@ TEST(LineEntry, ALongLineWrapsAndScrolls) {
 }
 
 TEST(LineEntry, EnterEndsTheLineFromTheCursorsRow) {
+  // 75 characters after the prompt: 0..69 on row 1, 70..74 on row 2.
+  struct Case {
+    const char* what;
+    std::vector<std::string> moves;
+    int rowAfter;
+  };
+  const std::vector<Case> cases = {
+      {"at the start", {kHomeKey}, 2},
+      {"on the last character of row 1", {kLeftKey, kLeftKey, kLeftKey, kLeftKey, kLeftKey, kLeftKey}, 2},
+      {"on the first character of row 2", {kLeftKey, kLeftKey, kLeftKey, kLeftKey, kLeftKey}, 3},
+      {"at the end", {kEndKey}, 3},
+  };
+  const std::string t = pattern(75);
+  for (const Case& c : cases) {
+    Desk d;
+    d.type({t});
+    d.type(c.moves);
+    d.type({kEnterKey});
+    EXPECT_EQ(inputLine(d.con, kName), t) << c.what;
+    EXPECT_EQ(d.con.screen.row, c.rowAfter) << c.what;
+    EXPECT_EQ(d.con.screen.col, 1) << c.what;
+    expectRows(d.con.screen, {{1, kName + t.substr(0, 70)}, {2, t.substr(70)}}, c.what);
+  }
+}
+
+TEST(LineEntry, TheCursorStandsOnTheCharacterAtTheEditPosition) {
   Desk d;
   const std::string t = pattern(75);
-  d.type({t, kHomeKey, kEnterKey});
-  EXPECT_EQ(inputLine(d.con, kName), t);
-  EXPECT_EQ(d.con.screen.row, 2);
-  EXPECT_EQ(d.con.screen.col, 1);
-  expectRows(d.con.screen, {{1, kName + t.substr(0, 70)}, {2, t.substr(70)}}, "after Enter");
+  d.type({t, kLeftKey, kLeftKey, kLeftKey, kLeftKey, kLeftKey, kEnterKey});
+  inputLine(d.con, kName);
+  // The screen at the wait for Enter: position 70, column 1 of row 2.
+  const Screen& s = d.atWaits[d.atWaits.size() - 1];
+  EXPECT_EQ(s.row, 2);
+  EXPECT_EQ(s.col, 1);
 }
 
 TEST(LineEntry, The256thCharacterIsRefused) {
