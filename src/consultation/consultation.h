@@ -42,6 +42,10 @@ void composeDiagnosis(Console& con, const TextTables& texts, Interview& intervie
 void finishReport(Console& con, const Patient& patient, const Interview& interview, std::string& reportText);
 void printWrapped(Console& con, std::string& reportText);
 
+// Waits for a single digit key from "1" to `highest` and gives its value;
+// every other key, extended keys included, is ignored without a sound.
+int waitDigitKey(Console& con, char highest);
+
 // Start-up, the consultations one after another, and the end: the exit status.
 int runProgram(Console& con, double seed);
 

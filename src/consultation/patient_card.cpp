@@ -99,14 +99,6 @@ void showMenu(Console& con, const Menu& menu) {
   for (std::string_view option : menu.options) printLine(con, option);
 }
 
-// Only the keys 1..5 answer; every other key is ignored without a sound.
-int chooseFromMenu(Console& con) {
-  std::string key;
-  do key = waitKey(con);
-  while (key < "1" || key > "5");
-  return key[0] - '0';
-}
-
 // Blanks rows 9..17, dropping one key typed ahead per row.
 void clearMenuArea(Console& con) {
   for (int row = 9; row <= 17; ++row) {
@@ -134,12 +126,12 @@ Patient fillPatientCard(Console& con) {
   printLine(con, "");
   printLine(con, "");
   showMenu(con, kCategoryMenu);
-  p.category = chooseFromMenu(con);
+  p.category = waitDigitKey(con, '5');
   clearMenuArea(con);
 
   moveTo(con, 11, 1);
   showMenu(con, kComplaintMenu);
-  p.complaint = chooseFromMenu(con);
+  p.complaint = waitDigitKey(con, '5');
   clearMenuArea(con);
 
   const int sexualGroup = p.sex == "M" ? 1 : 2;

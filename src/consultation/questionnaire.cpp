@@ -41,14 +41,6 @@ void showQuestion(Console& con, const std::string& question) {
   setColor(con, 10);
 }
 
-// Only "1", "2" and "3" answer; every other key is dropped unseen.
-int waitAnswer(Console& con) {
-  std::string key;
-  do key = waitKey(con);
-  while (key < "1" || key > "3");
-  return key[0] - '0';
-}
-
 }  // namespace
 
 void randomPause(Console& con) {
@@ -62,7 +54,7 @@ void askQuestions(Console& con, const TextTables& texts, Interview& interview, i
     pollKey(con);
     interview.questionNumber[k] = drawNewQuestion(con, interview, k);
     showQuestion(con, texts.questions[interview.questionNumber[k]][group]);
-    interview.answer[k] = waitAnswer(con);
+    interview.answer[k] = waitDigitKey(con, '3');
     randomPause(con);
   }
 }
