@@ -111,8 +111,8 @@ def tmux_quote(word):
 
 
 class Pane:
-    def __init__(self, pane_id, pid, tty, t0, wall0):
-        self.id, self.pid, self.tty, self.t0, self.wall0 = pane_id, pid, tty, t0, wall0
+    def __init__(self, pane_id, pid, tty, t0):
+        self.id, self.pid, self.tty, self.t0 = pane_id, pid, tty, t0
 
 
 def unescape_output(data):
@@ -124,7 +124,7 @@ class Tmux:
     the client, and its %output notifications time every pane's output."""
 
     def __init__(self, name, env, term):
-        self.base = ["tmux", "-L", name, "-f", "/dev/null"]
+        self.base = ["tmux", "-L", name, "-f", "/dev/null"]  # base[2] names the socket
         self.env = env
         subprocess.run(self.base + [
             "new-session", "-d", "-s", "bench", "-x", str(COLS), "-y", str(ROWS), "sleep 100000000",
@@ -195,11 +195,10 @@ class Tmux:
         return t, lines, t_end
 
     def new_window(self, argv):
-        wall = time.time()
         t, lines, _ = self.ctl("new-window -d -P -F " + tmux_quote("#{pane_id} #{pane_pid} #{pane_tty}") + " "
                                + " ".join(tmux_quote(a) for a in argv))
         pane_id, pid, tty = lines[0].decode().split()
-        return Pane(pane_id, int(pid), tty, t, wall)
+        return Pane(pane_id, int(pid), tty, t)
 
     def capture(self, pane, escapes=False):
         flags = "-p -e -N" if escapes else "-p"
@@ -235,10 +234,6 @@ class Tmux:
                 raise BenchError(f"no output from {pane.id} after a key")
             return min(t for t, _ in self.outputs[pane.id] if t > t0)
 
-    def output_bytes(self, pane, after=0.0):
-        with self.cond:
-            return sum(n for t, n in self.outputs[pane.id] if t > after)
-
     def close(self):
         try:
             subprocess.run(self.base + ["kill-server"], env=self.env, capture_output=True, timeout=10)
@@ -247,6 +242,11 @@ class Tmux:
         try:
             self.proc.kill()
         except Exception:
+            pass
+        socket_dir = os.environ.get("TMUX_TMPDIR", "/tmp") + f"/tmux-{os.getuid()}"
+        try:
+            os.unlink(os.path.join(socket_dir, self.base[2]))
+        except OSError:
             pass
 
 
@@ -864,7 +864,9 @@ def measure_traced(tm, target, binary, tmp, res, rnd):
     if name == "giroscopio":
         # the title frame itself: the writes from the one that starts it to the one that ends it
         partial = next(i for i in range(1, first + 1) if "*" in rows_of(screens[i][0])[6][27:50])
-        res.add(name, "title_frame_writes", len({w for s in steps[partial - 1:first] for w in s[1]}))
+        frame = sorted({w for s in steps[partial - 1:first] for w in s[1]})
+        res.add(name, "title_frame_writes", len(frame))
+        res.add(name, "title_frame_bytes", sum(len(writes[w][1]) for w in frame))
 
     if report is not None:
         # the consultation (Emacs: one exchange): from the first key after the
@@ -916,34 +918,38 @@ def measure_idle(tm, binary, window, res, rnd):
         wait_quiet(tm, pane)
         panes[target["name"]] = pane
         watched.append((target["name"], "idle_wait", pane, proc_sample(pane.pid)))
+    # each window closes on its own time; the program is then ended at once
+    # (its end keys only sent, so that no window waits on another's ending)
     for name, metric, pane, first in watched:
         end_at = first["t"] + window
         while time.monotonic() < end_at:
             time.sleep(min(0.5, end_at - time.monotonic()) + 0.0001)
-        last = proc_sample(pane.pid)
+        try:
+            last = proc_sample(pane.pid)
+        except FileNotFoundError:
+            res.notes.append(f"{name} ended before its {metric} window closed (round {rnd})")
+            continue
         res.add(name, f"{metric}_cpu_ms", (last["ticks"] - first["ticks"]) * TICK_MS)
         res.add(name, f"{metric}_run_us", (last["run_ns"] - first["run_ns"]) / 1000.0)
         res.add(name, f"{metric}_wakeups", last["switches"] - first["switches"])
         res.add(name, f"{metric}_window_s", last["t"] - first["t"])
-    # peak memory just before the end, then the end
-    tm.send(final, ["x"])
+        target = next(t for t in TARGETS if t["name"] == name)
+        if metric == "idle_final":
+            tm.send(pane, ["x"])        # back to the title, to be ended below
+        else:
+            res.add(name, "hwm_kb", last["hwm_kb"])   # just before the end
+            if target["end"]:
+                tm.send(pane, target["end"])
+            else:
+                os.kill(pane.pid, signal.SIGTERM)
     wait_for(tm, final, title_ready, 10, "the title after the report")
     wait_quiet(tm, final)
     res.add("giroscopio", "hwm_after_consultation_kb", proc_sample(final.pid)["hwm_kb"])
     tm.send(final, ["Escape"])
-    wait_gone(final.pid, 5)
-    for target in TARGETS:
-        pane = panes[target["name"]]
-        res.add(target["name"], "hwm_kb", proc_sample(pane.pid)["hwm_kb"])
-        if target["end"]:
-            tm.send(pane, target["end"])
-            if wait_gone(pane.pid, 5) is None:
-                os.kill(pane.pid, signal.SIGKILL)
-        else:
-            os.kill(pane.pid, signal.SIGTERM)
-            wait_gone(pane.pid, 5)
+    for _, _, pane, _ in watched:
+        if wait_gone(pane.pid, 5) is None:
+            os.kill(pane.pid, signal.SIGKILL)
         tm.kill_window(pane)
-    tm.kill_window(final)
 
 
 # ---------------------------------------------------------------- ways out
@@ -1015,7 +1021,7 @@ def way_out(tm, target, binary, way, sig, tmp):
             stopped_a = shell_line(tm, pane, f"stty -a > {rel('stopped-a')}", tmp, rel("stopped-a"))
             result["stopped_modes"] = "same" if stopped == before else stty_difference(before_a, stopped_a) or "differ"
             result["stopped_cursor"] = tm.display(pane, "#{cursor_flag}") == "1"
-            t_fg, _ = tm.send(pane, ["fg"], literal=True)
+            tm.send(pane, ["fg"], literal=True)
             tm.send(pane, ["C-j"])
             wait_for(tm, pane, target["ready"], 10, f"{name}'s screen after fg")
             wait_quiet(tm, pane)
@@ -1052,19 +1058,33 @@ DEPTHS = [("16 colours (TERM=screen)", ["TERM=screen"]),
           ("ASCII stand-ins (LANG=C)", ["LANG=C", "LC_ALL=C"])]
 
 
+def title_writes(tm, binary, tmp, env, tag):
+    """The program's writes up to its title, traced, then ESC."""
+    logfile = os.path.join(tmp, f"strace-title-{tag}.log")
+    pane = tm.new_window(["env"] + env + strace_argv(logfile, [binary]))
+    wait_for(tm, pane, title_ready, 30, "the title")
+    wait_quiet(tm, pane)
+    tm.send(pane, ["Escape"])
+    wait_gone(pane.pid, 10)
+    calls = parse_strace(logfile, pane.tty)
+    tm.kill_window(pane)
+    t_esc = next(t for n, t, _ in calls if n == "read")
+    return [d for n, t, d in calls if n == "write" and t < t_esc]
+
+
+def control_target(tm, binary, tmp):
+    """The program's first-screen bytes, written by `sh -c cat`: what showing
+    those bytes costs the terminal, whoever writes them."""
+    path = os.path.join(tmp, "first-screen.bin")
+    with open(path, "wb") as f:
+        f.write(b"".join(title_writes(tm, binary, tmp, [], "control")))
+    return dict(name="control", argv=["sh", "-c", f"cat {shlex.quote(path)}; exec sleep 60"], ready=title_ready,
+                answer=None, answered=None, end_after_answer=None, end=None, end_label="-")
+
+
 def measure_depths(tm, binary, tmp, res):
     for label, env in DEPTHS:
-        logfile = os.path.join(tmp, f"strace-depth-{len(res.depths)}.log")
-        pane = tm.new_window(["env"] + env + strace_argv(logfile, [binary]))
-        wait_for(tm, pane, title_ready, 30, "the title")
-        wait_quiet(tm, pane)
-        tm.send(pane, ["Escape"])
-        wait_gone(pane.pid, 10)
-        calls = parse_strace(logfile, pane.tty)
-        tm.kill_window(pane)
-        # the title: every write before ESC was read
-        t_esc = next(t for n, t, _ in calls if n == "read")
-        title = [d for n, t, d in calls if n == "write" and t < t_esc]
+        title = title_writes(tm, binary, tmp, env, str(len(res.depths)))
         res.depths.append(dict(depth=label, writes=len(title), bytes=sum(len(w) for w in title),
                                largest=max(len(w) for w in title)))
 
@@ -1193,6 +1213,10 @@ def table_rows(res):
     base = s["baseline"].get("start_round_median", [])
     rows.append(["  ratio to baseline (round medians)"] +
                 [ratio_cell(s[n].get("start_round_median", []), base) for n in NAMES])
+    rows.append(["  control: giroscopio's first-screen bytes by sh -c cat, ms",
+                 spread(s["control"].get("start_ms", []), 2)] + [""] * 4)
+    rows.append(["    its ratio to baseline (round medians)",
+                 ratio_cell(s["control"].get("start_round_median", []), base)] + [""] * 4)
     rows.append(["key to answer in the process (strace), ms"] + [
         spread(s[n].get(m, []), 3) for n, m in zip(NAMES, ("delay_title key", "delay_arrow", "delay_arrow",
                                                             "delay_letter", "-"))])
@@ -1208,6 +1232,9 @@ def table_rows(res):
     row("first screen: writes", "first_writes", 0)
     row("first screen: bytes", "first_bytes", 0)
     row("first screen: largest write, bytes", "first_largest", 0)
+    rows.append(["  of which the title frame and prompt: writes / bytes",
+                 spread(s["giroscopio"].get("title_frame_writes", []), 0) + " / " +
+                 spread(s["giroscopio"].get("title_frame_bytes", []), 0)] + [""] * 4)
     row("first screen: changed cells", "first_cells", 0)
     row("first screen: bound, glyph bytes", "first_bound_glyph", 0)
     row("first screen: bound, glyphs+jumps+pens", "first_bound_full", 0)
@@ -1287,7 +1314,7 @@ def ways_rows(res):
 WAYS_HEADER = ["program", "way out", "exit status", "stty -g after", "cursor", "notes"]
 
 
-def report(res, info, args, window, text_out, md_out):
+def report(res, info, args, window, json_out, md_out):
     header = ["figure"] + NAMES
     rows = table_rows(res)
     text = [f"rounds: {args.rounds}, idle window {window:.0f} s, machine: {info['nproc']} CPUs, {info['cpu']}, "
@@ -1311,8 +1338,8 @@ def report(res, info, args, window, text_out, md_out):
             md += [""] + [f"- {n}" for n in res.notes]
         with open(md_out, "w") as f:
             f.write("\n".join(md) + "\n")
-    if text_out:
-        with open(text_out, "w") as f:
+    if json_out:
+        with open(json_out, "w") as f:
             json.dump(dict(machine=info, rounds=args.rounds, window_s=window,
                            samples={n: dict(m) for n, m in res.samples.items()},
                            ways=res.ways, depths=res.depths, notes=res.notes), f, indent=1)
@@ -1338,6 +1365,7 @@ def run(args):
         tm = Tmux(f"{sock}-warm", env, term)
         try:
             warm_up_emacs(tm)
+            control = control_target(tm, binary, tmp)
         finally:
             tm.close()
         for rnd in range(1, args.rounds + 1):
@@ -1350,6 +1378,11 @@ def run(args):
                     except BenchError as e:
                         res.notes.append(f"{target['name']}: start/keys failed in round {rnd}: {e}")
                         log(f"  {target['name']}: {e}")
+                if "start" in args.phases:
+                    try:
+                        measure_start_and_keys(tm, control, binary, args.starts, res, rnd)
+                    except BenchError as e:
+                        res.notes.append(f"control: start failed in round {rnd}: {e}")
                 log(f"round {rnd}/{args.rounds}: traced runs (bytes, delays inside the process)")
                 for target in TARGETS if "trace" in args.phases else []:
                     try:
@@ -1404,6 +1437,8 @@ def main():
                    help="which parts to run (default: all of start,trace,idle,ways,depths)")
     p.add_argument("--keep", action="store_true", help="keep the temporary directory (strace logs)")
     args = p.parse_args()
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda *_: sys.exit(130))
     if args.rounds is None:
         args.rounds = 1 if args.quick else 3
     if args.binary is None:
