@@ -24,9 +24,18 @@ void forgetPen(Renderer& r) {
   r.penBg.reset();
 }
 
+// The shortest move that gets there: forward along the row, to the start of
+// a row, or anywhere.
 void moveCursor(Renderer& r, int row, int col, std::string& out) {
   if (r.cursorRow == row && r.cursorCol == col) return;
-  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  if (r.cursorRow == row && r.cursorCol > 0 && col > r.cursorCol) {
+    const int n = col - r.cursorCol;
+    out += n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
+  } else if (col == 1) {
+    out += "\x1b[" + std::to_string(row) + "H";
+  } else {
+    out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  }
   r.cursorRow = row;
   r.cursorCol = col;
 }
@@ -90,13 +99,35 @@ void showNotice(Renderer& r, std::string& out) {
   r.wholeUnknown = false;
 }
 
+// A short gap of unchanged cells that the pen already suits costs fewer bytes
+// written again as they are than jumped over.
+bool rewriteGap(Renderer& r, int row, int col, std::string& out) {
+  if (r.cursorRow != row || r.cursorCol <= 0 || r.cursorCol >= col || !r.penFg || !r.penBg) return false;
+  const int n = col - r.cursorCol;
+  const std::size_t jump = n == 1 ? 3 : 3 + std::to_string(n).size();
+  std::string glyphs;
+  for (int c = r.cursorCol; c < col; ++c) {
+    const ShownCell& cell = r.shown[(row - 1) * kCols + (c - 1)];
+    if (cell.bg != *r.penBg || (!blankGlyph(cell.ch) && cell.fg != *r.penFg)) return false;
+    putGlyph(r, cell.ch, glyphs);
+    if (glyphs.size() > jump) return false;
+  }
+  for (int c = r.cursorCol; c < col; ++c) r.shown[(row - 1) * kCols + (c - 1)].fg = *r.penFg;
+  out += glyphs;
+  r.cursorCol = col;
+  return true;
+}
+
 // Blanks too are drawn cell by cell in their own colours: a terminal without
 // background-colour erase would show an erased cell in its default colours.
 void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
   for (int row = 1; row <= shownRows(r); ++row)
     for (int col = 1; col <= kCols; ++col) {
       ShownCell cell = looks(s, s.at(row, col));
-      if (whole || !sameLook(r.shown[(row - 1) * kCols + (col - 1)], cell)) putCell(r, row, col, cell, out);
+      if (whole || !sameLook(r.shown[(row - 1) * kCols + (col - 1)], cell)) {
+        rewriteGap(r, row, col, out);
+        putCell(r, row, col, cell, out);
+      }
     }
   r.wholeUnknown = false;
   r.noticeUp = false;

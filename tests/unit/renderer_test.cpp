@@ -90,6 +90,12 @@ void applyCsi(FakeTerminal& t, std::string_view params, char final) {
     t.pendingWrap = false;
     ++t.moves;
     if (t.row > t.rows || t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
+  } else if (final == 'C') {
+    std::vector<int> n = numbers(params);
+    if (t.pendingWrap) t.faults.push_back("cursor moved forward from past the last column");
+    t.col += n.empty() ? 1 : std::max(n[0], 1);
+    ++t.moves;
+    if (t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
   } else if (final == 'm') {
     applySgr(t, params);
   } else if (final == 'J' && params == "2") {
@@ -229,6 +235,28 @@ struct Change {
   std::vector<std::pair<int, int>> cells;  // cells given a new character
   int runs;                                // cursor moves it takes
 };
+
+TEST(Renderer, AShortGapThePenSuitsIsWrittenAgainRatherThanJumped) {
+  struct Gap {
+    const char* what;
+    int width;          // unchanged blanks between two changed cells
+    bool rewritten;     // cheaper than the move
+  };
+  const std::vector<Gap> gaps = {{"one blank", 1, true}, {"three blanks", 3, true}, {"five blanks", 5, false}};
+  for (const Gap& g : gaps) {
+    SCOPED_TRACE(g.what);
+    Drawn d;
+    for (Cell& c : d.screen.cells) c = Cell{' ', 7, 0};
+    renderAgain(d);
+    d.screen.at(5, 10) = Cell{'X', 14, 0};
+    d.screen.at(5, 11 + g.width) = Cell{'Y', 14, 0};
+    FakeTerminal alone = renderAgain(d);
+    EXPECT_TRUE(d.term.faults.empty() && alone.faults.empty());
+    EXPECT_EQ(alone.moves, g.rewritten ? 1 : 2);
+    EXPECT_EQ(static_cast<int>(alone.written.size()), g.rewritten ? g.width + 2 : 2);
+    expectShows(d.term, d.screen, kRows);
+  }
+}
 
 TEST(Renderer, SendsOnlyTheChangedCellsOneMovePerRun) {
   const std::vector<Change> changes = {
@@ -393,9 +421,12 @@ TEST(Renderer, CursorFollowsTheModelOnlyWhileVisible) {
     EXPECT_EQ(std::pair(d.term.row, d.term.col), std::pair(k.shownRow, k.shownCol));
     EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h");
 
-    d.screen.col = 5;  // only the cursor moves: only the move goes out
-    renderAgain(d, &out);
-    EXPECT_EQ(out, "\x1b[" + std::to_string(k.row) + ";5H");
+    d.screen.col = 5;  // only the cursor moves: only one move goes out
+    const FakeTerminal alone = renderAgain(d, &out);
+    EXPECT_EQ(std::pair(d.term.row, d.term.col), std::pair(k.row, 5));
+    EXPECT_EQ(alone.moves, 1);
+    EXPECT_EQ(alone.glyphs, 0);
+    EXPECT_EQ(out.find('\x1b', 1), std::string::npos) << "more than one sequence";
 
     d.screen.cursorVisible = false;
     renderAgain(d, &out);
