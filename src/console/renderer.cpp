@@ -24,18 +24,33 @@ void forgetPen(Renderer& r) {
   r.penBg.reset();
 }
 
-// The shortest move that gets there: forward along the row, to the start of
-// a row, or anywhere.
+// A relative move of n cells: the control byte itself for a few, else the
+// sequence with its count.
+std::string relativeMove(int n, char control, char final) {
+  if (n <= 3 && control != 0) return std::string(static_cast<std::size_t>(n), control);
+  return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+}
+
+// The shortest move that gets there. Output processing is off, so LF goes
+// straight down and CR to column 1; a move down never starts on the
+// terminal's last row, so LF never scrolls.
 void moveCursor(Renderer& r, int row, int col, std::string& out) {
   if (r.cursorRow == row && r.cursorCol == col) return;
-  if (r.cursorRow == row && r.cursorCol > 0 && col > r.cursorCol) {
-    const int n = col - r.cursorCol;
-    out += n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
-  } else if (col == 1) {
-    out += "\x1b[" + std::to_string(row) + "H";
-  } else {
-    out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  std::string best = col == 1 ? "\x1b[" + std::to_string(row) + "H"
+                              : "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  if (r.cursorRow > 0 && r.cursorCol > 0) {
+    std::string relative;
+    if (row > r.cursorRow) relative = relativeMove(row - r.cursorRow, '\n', 'B');
+    if (row < r.cursorRow) relative = relativeMove(r.cursorRow - row, 0, 'A');
+    if (col == 1 && r.cursorCol != 1)
+      relative += '\r';
+    else if (col > r.cursorCol)
+      relative += relativeMove(col - r.cursorCol, 0, 'C');
+    else if (col < r.cursorCol)
+      relative += relativeMove(r.cursorCol - col, '\b', 'D');
+    if (relative.size() < best.size()) best = relative;
   }
+  out += best;
   r.cursorRow = row;
   r.cursorCol = col;
 }

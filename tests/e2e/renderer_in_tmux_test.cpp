@@ -206,7 +206,8 @@ void checkInTmux(const Scene& scene, Terminal terminal) {
   e2e::SessionOptions options;
   options.rows = scene.termRows;
   options.environment = {{"TERM", terminal.term}, {"COLORTERM", terminal.colorterm}, {"LANG", "C.UTF-8"}};
-  options.command = {"/bin/sh", "-c", "cat \"$1\"; exec sleep 100", "sh", file};
+  // Output processing off, as the program has it.
+  options.command = {"/bin/sh", "-c", "stty -opost; cat \"$1\"; exec sleep 100", "sh", file};
   e2e::TmuxSession tmux(options);
 
   int rows = std::min(scene.termRows, kRows);

@@ -90,12 +90,15 @@ void applyCsi(FakeTerminal& t, std::string_view params, char final) {
     t.pendingWrap = false;
     ++t.moves;
     if (t.row > t.rows || t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
-  } else if (final == 'C') {
-    std::vector<int> n = numbers(params);
-    if (t.pendingWrap) t.faults.push_back("cursor moved forward from past the last column");
-    t.col += n.empty() ? 1 : std::max(n[0], 1);
+  } else if (final == 'A' || final == 'B' || final == 'C' || final == 'D') {
+    const int n = std::max(numbers(params)[0], 1);
+    if (t.pendingWrap) t.faults.push_back("relative move from past the last column");
+    if (final == 'A') t.row -= n;
+    if (final == 'B') t.row += n;
+    if (final == 'C') t.col += n;
+    if (final == 'D') t.col -= n;
     ++t.moves;
-    if (t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
+    if (t.row < 1 || t.row > t.rows || t.col < 1 || t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
   } else if (final == 'm') {
     applySgr(t, params);
   } else if (final == 'J' && params == "2") {
@@ -150,6 +153,17 @@ void feed(FakeTerminal& t, std::string_view bytes) {
       }
       applyCsi(t, bytes.substr(start, j - start), bytes[j]);
       i = j + 1;
+      continue;
+    }
+    // The moves a terminal makes for CR, LF and BS with output processing off.
+    if (b == '\r' || b == '\n' || b == '\b') {
+      if (t.pendingWrap) t.faults.push_back("control move from past the last column");
+      if (b == '\n' && t.row == t.rows) t.faults.push_back("LF on the last row scrolls");
+      if (b == '\r') t.col = 1;
+      if (b == '\n') ++t.row;
+      if (b == '\b') t.col = std::max(t.col - 1, 1);
+      ++t.moves;
+      ++i;
       continue;
     }
     int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
