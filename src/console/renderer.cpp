@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -135,15 +137,52 @@ bool rewriteGap(Renderer& r, int row, int col, std::string& out) {
 
 // Blanks too are drawn cell by cell in their own colours: a terminal without
 // background-colour erase would show an erased cell in its default colours.
+void drawInOrder(Renderer& r, const Screen& s, const std::vector<int>& order, std::string& out) {
+  for (int i : order) {
+    const int row = i / kCols + 1, col = i % kCols + 1;
+    rewriteGap(r, row, col, out);
+    putCell(r, row, col, looks(s, s.at(row, col)), out);
+  }
+}
+
+// The cells to draw, row by row, and the same cells pen by pen (a blank
+// needs only its background): whichever order costs the terminal fewer bytes
+// is sent. Text coloured by column, like the report, goes cheaper pen by pen.
 void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
-  for (int row = 1; row <= shownRows(r); ++row)
-    for (int col = 1; col <= kCols; ++col) {
-      ShownCell cell = looks(s, s.at(row, col));
-      if (whole || !sameLook(r.shown[(row - 1) * kCols + (col - 1)], cell)) {
-        rewriteGap(r, row, col, out);
-        putCell(r, row, col, cell, out);
-      }
+  std::vector<int> byRow;
+  for (int i = 0; i < shownRows(r) * kCols; ++i)
+    if (whole || !sameLook(r.shown[i], looks(s, s.cells[i]))) byRow.push_back(i);
+
+  auto penOf = [&](int i) {
+    const ShownCell cell = looks(s, s.cells[i]);
+    return std::pair(blankGlyph(cell.ch) ? std::optional<Rgb>() : cell.fg, cell.bg);
+  };
+  // The pen in force goes first: its cells need no colour change.
+  std::vector<std::pair<std::optional<Rgb>, Rgb>> pens;
+  if (r.penFg && r.penBg) pens.emplace_back(*r.penFg, *r.penBg);
+  std::vector<std::pair<std::size_t, int>> keyed;  // (pen in order of first use, cell)
+  for (int i : byRow) {
+    auto pen = penOf(i);
+    if (!pen.first && r.penBg == pen.second && r.penFg) pen.first = r.penFg;  // a blank the pen in force suits
+    auto at = std::find(pens.begin(), pens.end(), pen);
+    if (at == pens.end()) at = pens.insert(pens.end(), pen);
+    keyed.emplace_back(static_cast<std::size_t>(at - pens.begin()), i);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<int> byPen;
+  for (auto& k : keyed) byPen.push_back(k.second);
+
+  Renderer penByPen = r;
+  std::string rowOut, penOut;
+  drawInOrder(r, s, byRow, rowOut);
+  if (byPen != byRow) {
+    drawInOrder(penByPen, s, byPen, penOut);
+    if (penOut.size() < rowOut.size()) {
+      r = penByPen;
+      rowOut.swap(penOut);
     }
+  }
+  out += rowOut;
   r.wholeUnknown = false;
   r.noticeUp = false;
 }

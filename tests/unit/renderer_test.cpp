@@ -224,9 +224,13 @@ struct Drawn {
 FakeTerminal renderAgain(Drawn& d, std::string* bytes = nullptr) {
   std::string out;
   render(d.renderer, d.screen, out);
-  feed(d.term, out);
+  // This render alone, from where the terminal's cursor stood before it (the
+  // renderer may move relative to that); off the terminal after the last
+  // column, so that the output must move first.
   FakeTerminal alone(d.term.rows, d.term.cols);
-  alone.row = alone.col = 0;  // unknown: a fault unless the output moves first
+  alone.row = d.term.pendingWrap ? 0 : d.term.row;
+  alone.col = d.term.pendingWrap ? 0 : d.term.col;
+  feed(d.term, out);
   feed(alone, out);
   if (bytes) *bytes = out;
   return alone;
