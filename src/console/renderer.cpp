@@ -152,6 +152,9 @@ void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
   std::vector<int> byRow;
   for (int i = 0; i < shownRows(r) * kCols; ++i)
     if (whole || !sameLook(r.shown[i], looks(s, s.cells[i]))) byRow.push_back(i);
+  r.wholeUnknown = false;
+  r.noticeUp = false;
+  if (byRow.empty()) return;
 
   auto penOf = [&](int i) {
     const ShownCell cell = looks(s, s.cells[i]);
@@ -172,19 +175,19 @@ void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
   std::vector<int> byPen;
   for (auto& k : keyed) byPen.push_back(k.second);
 
-  Renderer penByPen = r;
   std::string rowOut, penOut;
-  drawInOrder(r, s, byRow, rowOut);
   if (byPen != byRow) {
+    Renderer penByPen = r;
+    drawInOrder(r, s, byRow, rowOut);
     drawInOrder(penByPen, s, byPen, penOut);
     if (penOut.size() < rowOut.size()) {
       r = penByPen;
       rowOut.swap(penOut);
     }
+  } else {
+    drawInOrder(r, s, byRow, rowOut);
   }
   out += rowOut;
-  r.wholeUnknown = false;
-  r.noticeUp = false;
 }
 
 // Column 81, the pending wrap, shows at column 80.

@@ -175,7 +175,12 @@ testing::AssertionResult goOnFrom(TmuxSession& tmux, Phase phase) {
     case Phase::Thinking:
       return cameAbout(tmux, reportOnScreen, "the report", kReportTimeout);
     case Phase::FinalWait:
-      tmux.sendText("x");
+      // The report's first polls swallow keys by design: press again until
+      // the title answers.
+      for (int tries = 0; tries < 10; ++tries) {
+        tmux.sendText("x");
+        if (tmux.waitFor(titleOnScreen, 2s)) return testing::AssertionSuccess();
+      }
       return cameAbout(tmux, titleOnScreen, "the title screen again");
   }
   return testing::AssertionFailure() << "no such phase";
