@@ -1078,7 +1078,7 @@ def control_target(tm, binary, tmp):
     path = os.path.join(tmp, "first-screen.bin")
     with open(path, "wb") as f:
         f.write(b"".join(title_writes(tm, binary, tmp, [], "control")))
-    return dict(name="control", argv=["sh", "-c", f"cat {shlex.quote(path)}; exec sleep 60"], ready=title_ready,
+    return dict(name="control", argv=["sh", "-c", f"stty -opost; cat {shlex.quote(path)}; exec sleep 60"], ready=title_ready,
                 answer=None, answered=None, end_after_answer=None, end=None, end_label="-")
 
 
