@@ -1,6 +1,5 @@
 #include "console/line_entry.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 

@@ -68,12 +68,17 @@ void takeInput(TerminalHost& h, Console& con) {
   queueKeys(con, keys);
 }
 
+// The next render redraws in full at the window's size now.
+void readWindowSize(TerminalHost& h) {
+  const TerminalSize size = terminalSize(h.terminal);
+  resizeRenderer(h.renderer, size.rows, size.cols);
+}
+
 // The window may have changed while the program was stopped: its SIGWINCH
 // went to the shell.
 void takeTerminalAgain(TerminalHost& h) {
   reenterRawMode(h.terminal);
-  const TerminalSize size = terminalSize(h.terminal);
-  resizeRenderer(h.renderer, size.rows, size.cols);
+  readWindowSize(h);
 }
 
 void suspend(TerminalHost& h) {
@@ -81,8 +86,7 @@ void suspend(TerminalHost& h) {
   const int bottom = std::min(h.renderer.termRows, kRows);
   out += "\x1b[" + std::to_string(bottom) + ";1H\r\n";
   writeAll(h.terminal.out, out);
-  termios now = h.terminal.found;
-  tcsetattr(h.terminal.in, TCSADRAIN, &now);
+  tcsetattr(h.terminal.in, TCSADRAIN, &h.terminal.found);
   stopHere();
   // Taken again here, not only on SIGCONT: the kernel discards the stop of an
   // orphaned process group (no job-control shell above us), and then no
@@ -96,11 +100,9 @@ void actOnSignals(TerminalHost& h, Console& con) {
   while (int sig = takeSignal(h.signalFd)) {
     any = true;
     switch (sig) {
-      case SIGWINCH: {
-        const TerminalSize size = terminalSize(h.terminal);
-        resizeRenderer(h.renderer, size.rows, size.cols);
+      case SIGWINCH:
+        readWindowSize(h);
         break;
-      }
       case SIGCONT:
         // The terminal may show anything now, in any mode, at any size.
         takeTerminalAgain(h);
@@ -143,8 +145,7 @@ bool openTerminalHost(TerminalHost& h, Console& con, const RenderOptions& option
   h.signalFd = installSignalPipe();
   if (h.signalFd < 0 || !enterRawMode(h.terminal)) return false;
   h.renderer.options = options;
-  const TerminalSize size = terminalSize(h.terminal);
-  resizeRenderer(h.renderer, size.rows, size.cols);
+  readWindowSize(h);
 
   con.host.wait = [&h](Console& c, Wait w) { return waitOnTerminal(h, c, w); };
   con.host.bell = [&h](Console& c) {
