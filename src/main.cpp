@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "console/colour.h"
-#include "console/terminal_host.h"
+#include "terminal/terminal_host.h"
 #include "consultation/consultation.h"
 
 namespace {

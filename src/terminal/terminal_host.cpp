@@ -1,4 +1,4 @@
-#include "console/terminal_host.h"
+#include "terminal/terminal_host.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/signals.h"
+#include "terminal/signals.h"
 
 namespace giro {
 

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/renderer.h"
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 namespace giro {
 
