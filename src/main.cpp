@@ -12,8 +12,8 @@
 #include <ctime>
 
 #include "console/colour.h"
-#include "terminal/terminal_host.h"
 #include "consultation/consultation.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ double timeOfDay() {
   const std::time_t seconds = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const long hundredths = static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
+  const long hundredths =
+      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + hundredths / 100.0;
 }
 
@@ -42,7 +43,8 @@ int main() {
     return 1;
   }
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
-    std::fputs("giroscopio: needs a terminal with cursor addressing and colours (TERM is unset or dumb)\n", stderr);
+    std::fputs("giroscopio: needs a terminal with cursor addressing and colours (TERM is unset or dumb)\n",
+               stderr);
     return 1;
   }
 

@@ -14,8 +14,12 @@ struct CodeBit {
   std::uint8_t Rgb::*channel;
 };
 constexpr std::array<CodeBit, 6> kCodeBits = {{
-    {0, 170, &Rgb::b}, {1, 170, &Rgb::g}, {2, 170, &Rgb::r},
-    {3, 85, &Rgb::b},  {4, 85, &Rgb::g},  {5, 85, &Rgb::r},
+    {0, 170, &Rgb::b},
+    {1, 170, &Rgb::g},
+    {2, 170, &Rgb::r},
+    {3, 85, &Rgb::b},
+    {4, 85, &Rgb::g},
+    {5, 85, &Rgb::r},
 }};
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
@@ -24,15 +28,27 @@ constexpr int kGreyFirst = 232;
 constexpr int kGreySteps = 24;
 
 constexpr std::array<Rgb, 16> kAnsiVga = {{
-    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
-    {0, 0, 170},    {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
-    {85, 85, 85},   {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {170, 0, 0},
+    {0, 170, 0},
+    {170, 85, 0},
+    {0, 0, 170},
+    {170, 0, 170},
+    {0, 170, 170},
+    {170, 170, 170},
+    {85, 85, 85},
+    {255, 85, 85},
+    {85, 255, 85},
+    {255, 255, 85},
+    {85, 85, 255},
+    {255, 85, 255},
+    {85, 255, 255},
+    {255, 255, 255},
 }};
 
 struct AnsiCodes {
-  int normal;  // SGR code of colour 0; colours 1..7 follow
-  int bright;  // SGR code of colour 8; colours 9..15 follow
+  int normal;            // SGR code of colour 0; colours 1..7 follow
+  int bright;            // SGR code of colour 8; colours 9..15 follow
   const char* extended;  // the 38/48 prefix of the 256 and 24-bit forms
 };
 constexpr AnsiCodes kForeground = {30, 90, "38"};
@@ -57,8 +73,8 @@ std::uint8_t greyValue(int step) { return static_cast<std::uint8_t>(8 + 10 * ste
 std::string sgrFor(Rgb c, ColourDepth depth, const AnsiCodes& codes) {
   switch (depth) {
     case ColourDepth::TrueColour:
-      return std::string(codes.extended) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) +
-             ";" + std::to_string(c.b);
+      return std::string(codes.extended) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
+             std::to_string(c.b);
     case ColourDepth::Cube256:
       return std::string(codes.extended) + ";5;" + std::to_string(nearestCube256(c));
     case ColourDepth::Ansi16:

@@ -10,11 +10,28 @@
 namespace giro {
 
 enum class Scan : std::uint8_t {
-  F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63,
-  F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68,
-  F11 = 133, F12 = 134,
-  Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
-  End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
+  F1 = 59,
+  F2 = 60,
+  F3 = 61,
+  F4 = 62,
+  F5 = 63,
+  F6 = 64,
+  F7 = 65,
+  F8 = 66,
+  F9 = 67,
+  F10 = 68,
+  F11 = 133,
+  F12 = 134,
+  Home = 71,
+  Up = 72,
+  PgUp = 73,
+  Left = 75,
+  Right = 77,
+  End = 79,
+  Down = 80,
+  PgDn = 81,
+  Ins = 82,
+  Del = 83,
 };
 
 inline std::string extendedKey(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }

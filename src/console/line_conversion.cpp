@@ -62,7 +62,8 @@ NumberConversion convertNumber(std::string_view line) {
 
   // The program sets no numeric locale, so strtod reads the point as a point.
   const std::string normal = mantissaSign + (integerDigits.empty() ? "0" : integerDigits) + "." +
-                             fractionDigits + "e" + exponentSign + (exponentDigits.empty() ? "0" : exponentDigits);
+                             fractionDigits + "e" + exponentSign +
+                             (exponentDigits.empty() ? "0" : exponentDigits);
   errno = 0;
   const double value = std::strtod(normal.c_str(), nullptr);
   if (errno == ERANGE && std::isinf(value)) return {Outcome::Overflow, 0};

@@ -12,9 +12,7 @@ double rnd(Console& con) {
   return static_cast<double>(con.random.engine() >> 11) * 0x1.0p-53;
 }
 
-void randomize(Console& con, double seed) {
-  con.random.engine.seed(std::bit_cast<std::uint64_t>(seed));
-}
+void randomize(Console& con, double seed) { con.random.engine.seed(std::bit_cast<std::uint64_t>(seed)); }
 
 // The 1 is added after the floor: n * rnd + 1 can round up to n + 1 when rnd
 // is just below 1 (it does for n = 1, 2, 4, 8 at the largest rnd).

@@ -166,7 +166,8 @@ void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
   std::vector<std::pair<std::size_t, int>> keyed;  // (pen in order of first use, cell)
   for (int i : byRow) {
     auto pen = penOf(i);
-    if (!pen.first && r.penBg == pen.second && r.penFg) pen.first = r.penFg;  // a blank the pen in force suits
+    if (!pen.first && r.penBg == pen.second && r.penFg)
+      pen.first = r.penFg;  // a blank the pen in force suits
     auto at = std::find(pens.begin(), pens.end(), pen);
     if (at == pens.end()) at = pens.insert(pens.end(), pen);
     keyed.emplace_back(static_cast<std::size_t>(at - pens.begin()), i);

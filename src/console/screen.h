@@ -21,8 +21,7 @@ struct Cell {
 
 // Display colour codes: bits 0..2 add 170 to blue, green, red; bits 3..5 add 85.
 using Palette = std::array<std::uint8_t, 16>;
-inline constexpr Palette kStandardPalette = {0,  1,  2,  3,  4,  5,  20, 7,
-                                             56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr Palette kStandardPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 struct Rgb {
   std::uint8_t r, g, b;

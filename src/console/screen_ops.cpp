@@ -57,8 +57,7 @@ void setColor(Console& con, int colour) {
 }
 
 void moveTo(Console& con, int row, int col) {
-  if (row < 1 || row > kRows || col < 1 || col > kCols)
-    return illegalCall(con, callText("moveTo", row, col));
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return illegalCall(con, callText("moveTo", row, col));
   con.screen.row = row;
   con.screen.col = col;
 }

@@ -11,11 +11,11 @@ namespace giro {
 
 namespace {
 
-constexpr std::size_t kRowWidth = 79;     // a row is broken within its first 79 characters
-constexpr std::size_t kHardBreak = 78;    // a run without blanks is cut after this many
+constexpr std::size_t kRowWidth = 79;   // a row is broken within its first 79 characters
+constexpr std::size_t kHardBreak = 78;  // a run without blanks is cut after this many
 constexpr int kDiscardedPolls = 100;
 constexpr long kFinalWaitPolls = 100000;
-constexpr int kDeathVariant = 4;          // "Lei sta per morire di"
+constexpr int kDeathVariant = 4;  // "Lei sta per morire di"
 
 int colourAt(std::size_t position) { return static_cast<int>(position * 13 / kRowWidth) + 2; }
 

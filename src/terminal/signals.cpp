@@ -16,13 +16,14 @@ volatile sig_atomic_t signalWriteFd = -1;
 void onSignal(int sig) {
   const int savedErrno = errno;
   const unsigned char byte = static_cast<unsigned char>(sig);
-  if (signalWriteFd >= 0) [[maybe_unused]] auto n = write(signalWriteFd, &byte, 1);
+  if (signalWriteFd >= 0) [[maybe_unused]]
+    auto n = write(signalWriteFd, &byte, 1);
   errno = savedErrno;
 }
 
 // Besides stop, continue and resize, every signal whose default ends the
 // program: it must give the terminal back first.
-constexpr int kHandled[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2,
+constexpr int kHandled[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
                             SIGALRM, SIGVTALRM, SIGPROF, SIGTSTP, SIGCONT, SIGWINCH};
 
 void handle(int sig) {

@@ -2,7 +2,6 @@
 // the same characters and the same colours, cell by cell.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,9 +31,22 @@ using namespace std::chrono_literals;
 // renderer assumes for the 16 ANSI colours.
 constexpr std::array<int, 6> kXtermCubeLevels = {0, 95, 135, 175, 215, 255};
 constexpr std::array<Rgb, 16> kVga = {{
-    {0, 0, 0},     {170, 0, 0},    {0, 170, 0},    {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
-    {0, 170, 170}, {170, 170, 170}, {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-    {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {170, 0, 0},
+    {0, 170, 0},
+    {170, 85, 0},
+    {0, 0, 170},
+    {170, 0, 170},
+    {0, 170, 170},
+    {170, 170, 170},
+    {85, 85, 85},
+    {255, 85, 85},
+    {85, 255, 85},
+    {255, 255, 85},
+    {85, 85, 255},
+    {255, 85, 255},
+    {85, 255, 255},
+    {255, 255, 255},
 }};
 
 Rgb xterm256(int index) {
@@ -95,8 +107,8 @@ Screen sixteenColours() {
   Screen s;
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kCols; ++c)
-      s.at(r, c) = Cell{static_cast<std::uint8_t>('A' + (c - 1) % 26), static_cast<std::uint8_t>((c - 1) % 16),
-                        static_cast<std::uint8_t>((r - 1) % 8)};
+      s.at(r, c) = Cell{static_cast<std::uint8_t>('A' + (c - 1) % 26),
+                        static_cast<std::uint8_t>((c - 1) % 16), static_cast<std::uint8_t>((r - 1) % 8)};
   return s;
 }
 
@@ -113,8 +125,9 @@ Screen boxGlyphs() {
   s.palette[0] = 1;
   fill(s, ' ', 7, 0);
   put(s, 3, 10, "\xc9" + std::string(40, '\xcd') + "\xbb", 11);
-  put(s, 4, 10, "\xba  \xb0\xb1\xb2\xdb\xdc\xdf\xde\xdd  \xda\xc4\xbf \xc0\xc4\xd9 \xc3\xc5\xb4 \xc2\xc1" +
-                    std::string(17, ' ') + "\xba",
+  put(s, 4, 10,
+      "\xba  \xb0\xb1\xb2\xdb\xdc\xdf\xde\xdd  \xda\xc4\xbf \xc0\xc4\xd9 \xc3\xc5\xb4 \xc2\xc1" +
+          std::string(17, ' ') + "\xba",
       11);
   put(s, 5, 10, "\xc8" + std::string(40, '\xcd') + "\xbc", 11);
   return s;
@@ -183,8 +196,9 @@ std::string colourGrid(const Screen& s, int rows, ColourDepth depth, const Captu
     for (int c = 1; c <= kCols; ++c) {
       int number = background ? s.at(r, c).bg : s.at(r, c).fg;
       bool inkless = !background && (s.at(r, c).ch == ' ' || s.at(r, c).ch == 0 || s.at(r, c).ch == 0xFF);
-      bool ok = !cap || inkless || shows(background ? cap->at(r, c).bg : cap->at(r, c).fg,
-                              displayColour(s.palette[number]), depth);
+      bool ok =
+          !cap || inkless ||
+          shows(background ? cap->at(r, c).bg : cap->at(r, c).fg, displayColour(s.palette[number]), depth);
       grid += ok ? kHex[number] : '?';
     }
     grid += '\n';
@@ -222,9 +236,11 @@ void checkInTmux(const Scene& scene, Terminal terminal) {
   for (int r = 1; r <= rows; ++r) EXPECT_EQ(cap.rowText(r), expectedRow(shown.model, r)) << "row " << r;
   ASSERT_TRUE(arrived);
 
-  EXPECT_EQ(colourGrid(shown.model, rows, depth, &cap, false), colourGrid(shown.model, rows, depth, nullptr, false))
+  EXPECT_EQ(colourGrid(shown.model, rows, depth, &cap, false),
+            colourGrid(shown.model, rows, depth, nullptr, false))
       << "foreground";
-  EXPECT_EQ(colourGrid(shown.model, rows, depth, &cap, true), colourGrid(shown.model, rows, depth, nullptr, true))
+  EXPECT_EQ(colourGrid(shown.model, rows, depth, &cap, true),
+            colourGrid(shown.model, rows, depth, nullptr, true))
       << "background";
 
   e2e::CursorState cursor = tmux.cursor();

@@ -77,8 +77,8 @@ Ran run(std::vector<std::string> argv, const std::string& errorFile) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   std::vector<std::string> env = clientEnvironment();
   pid_t pid = 0;
-  int failed = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(),
-                           pointers(env).data());
+  int failed =
+      posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(), pointers(env).data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   Ran ran{-1, {}};
@@ -252,8 +252,9 @@ Capture parseCapture(std::string_view output, int rows, int cols) {
       }
     } else {
       std::size_t n = std::min(utf8Length(static_cast<unsigned char>(ch)), output.size() - i);
-      if (col <= cols) cap.cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))] =
-          CapturedCell{std::string(output.substr(i, n)), pen.fg, pen.bg};
+      if (col <= cols)
+        cap.cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))] =
+            CapturedCell{std::string(output.substr(i, n)), pen.fg, pen.bg};
       ++col;
       i += n;
     }
@@ -269,13 +270,41 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
 
   const char* path = std::getenv("PATH");
   const char* home = std::getenv("HOME");
-  std::vector<std::string> args = {
-      "start-server", ";", "set", "-g", "remain-on-exit", "on", ";",
-      "set", "-g", "remain-on-exit-format", "", ";",  // no "Pane is dead" line over the last screen
-      "set", "-s", "escape-time", "0", ";", "set", "-g", "status", "off", ";",
-      "new-session", "-d", "-x", std::to_string(cols_), "-y", std::to_string(rows_), "-P", "-F",
-      "#{pane_id}", "env", "-i", std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
-      std::string("HOME=") + (home ? home : "/")};
+  std::vector<std::string> args = {"start-server",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "remain-on-exit",
+                                   "on",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "remain-on-exit-format",
+                                   "",
+                                   ";",  // no "Pane is dead" line over the last screen
+                                   "set",
+                                   "-s",
+                                   "escape-time",
+                                   "0",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "status",
+                                   "off",
+                                   ";",
+                                   "new-session",
+                                   "-d",
+                                   "-x",
+                                   std::to_string(cols_),
+                                   "-y",
+                                   std::to_string(rows_),
+                                   "-P",
+                                   "-F",
+                                   "#{pane_id}",
+                                   "env",
+                                   "-i",
+                                   std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
+                                   std::string("HOME=") + (home ? home : "/")};
   for (const auto& [name, value] : options.environment) args.push_back(literalArgument(name + "=" + value));
   const bool keepingModes = options.recordTerminalModes || !options.afterExit.empty() || options.asJob;
   for (std::string a : {"/bin/sh", "-c", keepingModes ? kWrapperKeepingModes : kWrapper, "giro-wrapper"})
@@ -321,7 +350,8 @@ std::string TmuxSession::tmux(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {TMUX_PROGRAM, "-L", socket_, "-f", "/dev/null"};
   for (const std::string& a : args) argv.push_back(literalArgument(a));
   Ran ran = run(argv, dir_ + "/tmux.err");
-  if (ran.status != 0) throw std::runtime_error("tmux " + args.front() + " failed: " + readFile(dir_ + "/tmux.err"));
+  if (ran.status != 0)
+    throw std::runtime_error("tmux " + args.front() + " failed: " + readFile(dir_ + "/tmux.err"));
   return ran.out;
 }
 

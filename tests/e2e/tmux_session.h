@@ -121,8 +121,8 @@ class TmuxSession {
 
   // Polls the screen until the condition holds; false if the deadline passed
   // first. The last capture is left in *last when given.
-  bool waitFor(const std::function<bool(const Capture&)>& condition,
-               std::chrono::milliseconds timeout = 10s, Capture* last = nullptr);
+  bool waitFor(const std::function<bool(const Capture&)>& condition, std::chrono::milliseconds timeout = 10s,
+               Capture* last = nullptr);
   bool waitForText(std::string_view text, std::chrono::milliseconds timeout = 10s);
 
   // Resizes the window (the program gets SIGWINCH).
@@ -162,7 +162,7 @@ class TmuxSession {
   std::string dir_;     // the session's own files
   std::string socket_;  // the server's socket name (-L)
   std::string socketPath_;
-  std::string pane_;    // the pane id, "%0"
+  std::string pane_;  // the pane id, "%0"
   int rows_, cols_;
 };
 

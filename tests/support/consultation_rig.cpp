@@ -40,7 +40,9 @@ std::string screenWith(const std::map<int, std::string>& rows) {
   return text;
 }
 
-std::string textAt(const Screen& s, int row, int col, int length) { return rowText(s, row).substr(col - 1, length); }
+std::string textAt(const Screen& s, int row, int col, int length) {
+  return rowText(s, row).substr(col - 1, length);
+}
 
 std::string coloursAt(const Screen& s, int row, int col, int length) {
   return rowColours(s, row).substr(col - 1, length);

@@ -25,7 +25,7 @@ struct Rig {
   TextTables texts;
   std::vector<Screen> keyWaitScreens;
   std::vector<Screen> pauseScreens;
-  std::vector<int> pauses;  // milliseconds of each counted pause, in order
+  std::vector<int> pauses;           // milliseconds of each counted pause, in order
   std::optional<Screen> firstShown;  // the screen at the first wait of any kind
 
   Rig();

@@ -44,7 +44,9 @@ void typeSlowly(ScriptHost& host, const std::string& text) {
   for (auto& key : keysOf(text)) host.bursts.push_back(Burst{{key}});
 }
 
-void typeKeys(ScriptHost& host, std::vector<std::string> keys) { host.bursts.push_back(Burst{std::move(keys)}); }
+void typeKeys(ScriptHost& host, std::vector<std::string> keys) {
+  host.bursts.push_back(Burst{std::move(keys)});
+}
 
 void runOut(ScriptHost& host) { host.bursts.push_back(Burst{{}, true}); }
 

@@ -37,7 +37,8 @@ void drawShuffle(ScriptHost& host, std::vector<int> exchanges) {
 // Respiratory complaints of Mario Rossi: three questions without repeats, a
 // yes, a no and a little; the fee's lowest term; a key ends the report.
 void firstConsultation(ScriptHost& host) {
-  script(host, {burst({"x"}), line("mario"), line("rossi"), line("42"), burst({"m"}), burst({"2"}), burst({"2"})});
+  script(host,
+         {burst({"x"}), line("mario"), line("rossi"), line("42"), burst({"m"}), burst({"2"}), burst({"2"})});
   drawQuestion(host, {8}, 0.0);
   drawQuestion(host, {3}, 0.5);
   drawQuestion(host, {10}, kJustBelowOne);
@@ -68,7 +69,8 @@ void secondConsultation(ScriptHost& host) {
   script(host, {Burst{{}, true}});
 }
 
-std::vector<Screen> screensWhere(const std::vector<Screen>& screens, int row, int col, const std::string& text) {
+std::vector<Screen> screensWhere(const std::vector<Screen>& screens, int row, int col,
+                                 const std::string& text) {
   std::vector<Screen> found;
   for (const Screen& s : screens)
     if (textAt(s, row, col, static_cast<int>(text.size())) == text) found.push_back(s);
@@ -76,7 +78,8 @@ std::vector<Screen> screensWhere(const std::vector<Screen>& screens, int row, in
 }
 
 void expectReport(const Screen& s, const std::vector<std::string>& rows) {
-  std::map<int, std::string> expected{{2, std::string(15, ' ') + kBanner}, {5, std::string(23, ' ') + kReportPrompt}};
+  std::map<int, std::string> expected{{2, std::string(15, ' ') + kBanner},
+                                      {5, std::string(23, ' ') + kReportPrompt}};
   for (std::size_t i = 0; i < rows.size(); ++i) expected[10 + static_cast<int>(i)] = rows[i];
   EXPECT_EQ(screenText(s), screenWith(expected));
   for (std::size_t i = 0; i + 1 < rows.size(); ++i)
@@ -84,7 +87,8 @@ void expectReport(const Screen& s, const std::vector<std::string>& rows) {
               kRowColours.substr(0, rows[i].size()));
   const std::size_t rest = rows.back().size();
   const char last = kRowColours[rows[rows.size() - 2].size() - 1];
-  EXPECT_EQ(coloursAt(s, 9 + static_cast<int>(rows.size()), 1, static_cast<int>(rest)), std::string(rest, last));
+  EXPECT_EQ(coloursAt(s, 9 + static_cast<int>(rows.size()), 1, static_cast<int>(rest)),
+            std::string(rest, last));
   EXPECT_EQ(coloursAt(s, 5, 24, 31), std::string(31, last));
 }
 
@@ -128,12 +132,14 @@ TEST(Consultation, TwoPatientsInOneRunThenEsc) {
   expectReport(reports[0], {" Certamente lei soffre di asma e polmonite. Le consiglio di usare lo sciroppo",
                             "espettorante. Si astenga dal fumare. Arrivederci a presto Sig. MARIO ROSSI, si",
                             "pu\x95 accomodare dalla mia segretaria. Mi deve \x9c 40000."});
-  expectReport(reports[1], {" Lei sta per morire di leucorrea e frigidit\x85. Dovrebbe fare uso di calmanti.",
-                            "Le sconsiglio di usare schiuma da barba e mangiare cibi crudi. Addio Sig.ra",
-                            "GIULIA BIANCHI, si pu\x95 accomodare dalla mia segretaria. Mi deve \x9c 90000."});
+  expectReport(reports[1],
+               {" Lei sta per morire di leucorrea e frigidit\x85. Dovrebbe fare uso di calmanti.",
+                "Le sconsiglio di usare schiuma da barba e mangiare cibi crudi. Addio Sig.ra",
+                "GIULIA BIANCHI, si pu\x95 accomodare dalla mia segretaria. Mi deve \x9c 90000."});
 
   // The second card asked for every field again.
-  const std::vector<Screen> cards = screensWhere(rig.keyWaitScreens, 11, 1, " Di che genere di disturbi soffre?");
+  const std::vector<Screen> cards =
+      screensWhere(rig.keyWaitScreens, 11, 1, " Di che genere di disturbi soffre?");
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(trimmedRow(cards[1], 5), "    NOME: GIULIA");
   EXPECT_EQ(trimmedRow(cards[1], 7), "    ETA':  7");

@@ -106,8 +106,8 @@ TEST(Diagnosis, ShuffleOfAllTwentySevenDrawSequences) {
   for (int a = 1; a <= 3; ++a)
     for (int b = 1; b <= 3; ++b)
       for (int c = 1; c <= 3; ++c) ++outcomes[shuffled({a, b, c})];
-  const std::map<std::array<int, 3>, int> expected = {
-      {{1, 2, 3}, 4}, {{1, 3, 2}, 5}, {{2, 1, 3}, 5}, {{2, 3, 1}, 5}, {{3, 1, 2}, 4}, {{3, 2, 1}, 4}};
+  const std::map<std::array<int, 3>, int> expected = {{{1, 2, 3}, 4}, {{1, 3, 2}, 5}, {{2, 1, 3}, 5},
+                                                      {{2, 3, 1}, 5}, {{3, 1, 2}, 4}, {{3, 2, 1}, 4}};
   EXPECT_EQ(outcomes, expected);
 }
 
@@ -154,22 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, Sentences,
     testing::Values(
         SentenceCase{"all yes", 4, {{2, 5, 9}, {1, 1, 1}}, {.variants = {1, 2, 3}}, {{{2}, {5}, {9}}}, 0},
-        SentenceCase{"no: a drawn item", 5, {{3, 6, 1}, {2, 2, 2}},
-                     {.variants = {4, 3, 2}, .items = {{{7}, {10}, {1}}}}, {{{7}, {10}, {1}}}, 0},
-        SentenceCase{"no: the drawn item may be the question's own", 6, {{3, 6, 1}, {2, 2, 2}},
-                     {.items = {{{3}, {6}, {1}}}}, {{{3}, {6}, {1}}}, 0},
-        SentenceCase{"a little: drawn again until another item", 1, {{4, 8, 10}, {3, 3, 3}},
+        SentenceCase{"no: a drawn item",
+                     5,
+                     {{3, 6, 1}, {2, 2, 2}},
+                     {.variants = {4, 3, 2}, .items = {{{7}, {10}, {1}}}},
+                     {{{7}, {10}, {1}}},
+                     0},
+        SentenceCase{"no: the drawn item may be the question's own",
+                     6,
+                     {{3, 6, 1}, {2, 2, 2}},
+                     {.items = {{{3}, {6}, {1}}}},
+                     {{{3}, {6}, {1}}},
+                     0},
+        SentenceCase{"a little: drawn again until another item",
+                     1,
+                     {{4, 8, 10}, {3, 3, 3}},
                      {.variants = {2, 4, 1}, .items = {{{4, 4, 7}, {1}, {10, 10, 10, 9}}}},
-                     {{{7, 4}, {1, 8}, {9, 10}}}, 8},
-        SentenceCase{"mixed answers", 2, {{5, 6, 7}, {1, 2, 3}}, {.variants = {3, 3, 3}, .items = {{{}, {2}, {7, 1}}}},
-                     {{{5}, {2}, {1, 7}}}, 2},
-        SentenceCase{"each sentence rests on its shuffled question", 2, {{5, 6, 7}, {1, 2, 3}},
-                     {.shuffle = {3, 3, 3}, .items = {{{7, 3}, {}, {6}}}}, {{{3, 7}, {5}, {6}}}, 2}));
+                     {{{7, 4}, {1, 8}, {9, 10}}},
+                     8},
+        SentenceCase{"mixed answers",
+                     2,
+                     {{5, 6, 7}, {1, 2, 3}},
+                     {.variants = {3, 3, 3}, .items = {{{}, {2}, {7, 1}}}},
+                     {{{5}, {2}, {1, 7}}},
+                     2},
+        SentenceCase{"each sentence rests on its shuffled question",
+                     2,
+                     {{5, 6, 7}, {1, 2, 3}},
+                     {.shuffle = {3, 3, 3}, .items = {{{7, 3}, {}, {6}}}},
+                     {{{3, 7}, {5}, {6}}},
+                     2}));
 
 TEST(Diagnosis, WorkedExamplesOfGroupThree) {
   Rig rig;
-  const Composed out = compose(rig, {{8, 3, 10}, {3, 2, 1}}, 3,
-                               {.variants = {2, 1, 4}, .items = {{{5}, {6}, {}}}});
+  const Composed out =
+      compose(rig, {{8, 3, 10}, {3, 2, 1}}, 3, {.variants = {2, 1, 4}, .items = {{{5}, {6}, {}}}});
   EXPECT_EQ(out.report,
             "Certamente lei soffre di asma e polmonite. "
             "Le consiglio di usare lo sciroppo espettorante. "

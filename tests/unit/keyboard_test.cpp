@@ -66,7 +66,8 @@ TEST(Keyboard, WaitKeyWithin) {
     Console k;
     test::attach(k, h);
     if (c.waiting) typeKey(k, "w");
-    h.bursts.push_back(test::Burst{c.comes ? std::vector<std::string>{"k"} : std::vector<std::string>{}, c.runsOut});
+    h.bursts.push_back(
+        test::Burst{c.comes ? std::vector<std::string>{"k"} : std::vector<std::string>{}, c.runsOut});
     EXPECT_EQ(waitKeyWithin(k, 1000), c.key) << c.what;
     EXPECT_EQ(h.bursts.empty(), !c.waiting) << c.what;
   }

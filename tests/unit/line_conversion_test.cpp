@@ -55,7 +55,7 @@ TEST(ConvertNumber, OtherNumbers) {
     double value;
   };
   const std::vector<Case> cases = {
-      {"", 0}, {"   ", 0}, {"-3", -3}, {"-3.5", -3.5},
+      {"", 0},      {"   ", 0},  {"-3", -3},       {"-3.5", -3.5},
       {"0.5", 0.5}, {".5", 0.5}, {"1e308", 1e308}, {"-7!", -7},
   };
   for (const Case& c : cases) {
@@ -73,18 +73,18 @@ TEST(ConvertNumber, UnacceptableLines) {
 }
 
 TEST(ConvertNumber, BeyondDoublePrecisionIsOverflow) {
-  for (const std::string& line : {std::string("1E400"), std::string("-1e400"), std::string("2e308"),
-                                  std::string(400, '9'), std::string("1e99999999999999999999"),
-                                  std::string("0.001e312")}) {
+  for (const std::string& line :
+       {std::string("1E400"), std::string("-1e400"), std::string("2e308"), std::string(400, '9'),
+        std::string("1e99999999999999999999"), std::string("0.001e312")}) {
     EXPECT_EQ(convertNumber(line).outcome, Outcome::Overflow) << '[' << line << ']';
   }
 }
 
 // Below the smallest double a number is accepted as 0 (or a denormal), never Overflow.
 TEST(ConvertNumber, TinyNumbersAreAccepted) {
-  for (const std::string& line : {std::string("1e-400"), std::string("-1e-400"), std::string("1e-310"),
-                                  std::string("1e-99999999999999999999"), "." + std::string(400, '0') + "1",
-                                  std::string("0e99999")}) {
+  for (const std::string& line :
+       {std::string("1e-400"), std::string("-1e-400"), std::string("1e-310"),
+        std::string("1e-99999999999999999999"), "." + std::string(400, '0') + "1", std::string("0e99999")}) {
     const NumberConversion n = convertNumber(line);
     EXPECT_EQ(n.outcome, Outcome::Number) << '[' << line << ']';
     EXPECT_LT(std::abs(n.value), 1e-300) << '[' << line << ']';

@@ -12,14 +12,35 @@ namespace giro::test {
 namespace {
 
 const std::string kBanner = "* IL DOTTOR GIROSCOPIO * Studio medico, Genova *";
-const std::string kBannerColours = "222" "3333" "4444" "5555" "6666" "7777" "8888" "9999" "aaaa" "bbbb" "cccc" "dddd" "e";
+const std::string kBannerColours =
+    "222"
+    "3333"
+    "4444"
+    "5555"
+    "6666"
+    "7777"
+    "8888"
+    "9999"
+    "aaaa"
+    "bbbb"
+    "cccc"
+    "dddd"
+    "e";
 const std::string kGreeting = "Buon giorno. Si sieda e riempia la scheda.";
-const std::vector<std::string> kCategoryMenu = {
-    " In quale di queste categorie si riconosce?", "", "     1) DISOCCUPATO", "     2) STUDENTE",
-    "     3) LIBERO PROFESSIONISTA", "     4) DIPENDENTE", "     5) CASALINGA/O"};
-const std::vector<std::string> kComplaintMenu = {
-    " Di che genere di disturbi soffre?", "", "     1) SESSUALI", "     2) RESPIRATORI",
-    "     3) GASTRICI", "     4) NERVOSI", "     5) CARDIACI"};
+const std::vector<std::string> kCategoryMenu = {" In quale di queste categorie si riconosce?",
+                                                "",
+                                                "     1) DISOCCUPATO",
+                                                "     2) STUDENTE",
+                                                "     3) LIBERO PROFESSIONISTA",
+                                                "     4) DIPENDENTE",
+                                                "     5) CASALINGA/O"};
+const std::vector<std::string> kComplaintMenu = {" Di che genere di disturbi soffre?",
+                                                 "",
+                                                 "     1) SESSUALI",
+                                                 "     2) RESPIRATORI",
+                                                 "     3) GASTRICI",
+                                                 "     4) NERVOSI",
+                                                 "     5) CARDIACI"};
 
 // The bursts of each card line, one wait each.
 struct CardKeys {
@@ -127,11 +148,10 @@ TEST_P(NameLine, AskedAgainWhileEmptyAndShownUpperCased) {
   EXPECT_EQ(rowText(byName.end, 5).substr(0, 10 + c.stored.size() + 1), "    NOME: " + c.stored + " ");
   ASSERT_GT(byName.waits.size(), attempts);
   // When the surname is asked, nothing of the repeated name prompts is left below row 5.
-  EXPECT_EQ(screenText(byName.waits[attempts]),
-            screenWith({{1, std::string(15, ' ') + kBanner},
-                        {3, std::string(18, ' ') + kGreeting},
-                        {5, "    NOME: " + c.stored},
-                        {6, " COGNOME: "}}));
+  EXPECT_EQ(screenText(byName.waits[attempts]), screenWith({{1, std::string(15, ' ') + kBanner},
+                                                            {3, std::string(18, ' ') + kGreeting},
+                                                            {5, "    NOME: " + c.stored},
+                                                            {6, " COGNOME: "}}));
 
   CardKeys asSurname;
   asSurname.surname = typed;
@@ -139,22 +159,20 @@ TEST_P(NameLine, AskedAgainWhileEmptyAndShownUpperCased) {
   EXPECT_EQ(bySurname.patient.surname, c.stored);
   EXPECT_EQ(rowText(bySurname.end, 6).substr(0, 10 + c.stored.size() + 1), " COGNOME: " + c.stored + " ");
   ASSERT_GT(bySurname.waits.size(), 1 + attempts);
-  EXPECT_EQ(screenText(bySurname.waits[1 + attempts]),
-            screenWith({{1, std::string(15, ' ') + kBanner},
-                        {3, std::string(18, ' ') + kGreeting},
-                        {5, "    NOME: MARIO"},
-                        {6, " COGNOME: " + c.stored},
-                        {7, "    ETA': "}}));
+  EXPECT_EQ(screenText(bySurname.waits[1 + attempts]), screenWith({{1, std::string(15, ' ') + kBanner},
+                                                                   {3, std::string(18, ' ') + kGreeting},
+                                                                   {5, "    NOME: MARIO"},
+                                                                   {6, " COGNOME: " + c.stored},
+                                                                   {7, "    ETA': "}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, NameLine,
-    testing::Values(NameCase{{"mario"}, "MARIO"},                                  //
-                    NameCase{{"", "", "anna maria"}, "ANNA MARIA"},                //
-                    NameCase{{"   ", "  de luca  "}, "DE LUCA"},                    //
-                    NameCase{{"jos\x82-\x85nna\x95\x8d"}, "JOS\x82-\x85NNA\x95\x8d"},  //
-                    NameCase{{"`az{~@AZ"}, "`AZ{~@AZ"},                             //
-                    NameCase{{"O'Brien 2"}, "O'BRIEN 2"}));
+INSTANTIATE_TEST_SUITE_P(Lines, NameLine,
+                         testing::Values(NameCase{{"mario"}, "MARIO"},                                      //
+                                         NameCase{{"", "", "anna maria"}, "ANNA MARIA"},                    //
+                                         NameCase{{"   ", "  de luca  "}, "DE LUCA"},                       //
+                                         NameCase{{"jos\x82-\x85nna\x95\x8d"}, "JOS\x82-\x85NNA\x95\x8d"},  //
+                                         NameCase{{"`az{~@AZ"}, "`AZ{~@AZ"},                                //
+                                         NameCase{{"O'Brien 2"}, "O'BRIEN 2"}));
 
 struct AgeCase {
   std::vector<std::string> lines;
@@ -181,13 +199,13 @@ TEST_P(AgeLine, WholePartWithoutSignBetweenOneAnd110) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, AgeLine,
-                         testing::Values(AgeCase{{"7.9"}, 7, "    ETA':  7"},        //
-                                         AgeCase{{"-7.9"}, 8, "    ETA':  8"},       //
-                                         AgeCase{{"-0.5"}, 1, "    ETA':  1"},       //
+                         testing::Values(AgeCase{{"7.9"}, 7, "    ETA':  7"},                //
+                                         AgeCase{{"-7.9"}, 8, "    ETA':  8"},               //
+                                         AgeCase{{"-0.5"}, 1, "    ETA':  1"},               //
                                          AgeCase{{"0.9", "0", "", "5"}, 5, "    ETA':  5"},  //
-                                         AgeCase{{"42"}, 42, "    ETA': 42"},        //
-                                         AgeCase{{"-0", "3"}, 3, "    ETA':  3"},    //
-                                         AgeCase{{"110.9"}, 110, "    ETA': %110"},  //
+                                         AgeCase{{"42"}, 42, "    ETA': 42"},                //
+                                         AgeCase{{"-0", "3"}, 3, "    ETA':  3"},            //
+                                         AgeCase{{"110.9"}, 110, "    ETA': %110"},          //
                                          AgeCase{{"111", "100"}, 100, "    ETA': %100"}));
 
 TEST(PatientCard, RedoNoticeOfTheAgeStaysBesideTheCategoryMenu) {
@@ -228,18 +246,25 @@ TEST_P(SexLine, OnlyMAndFInEitherCaseAreTaken) {
   EXPECT_EQ(rowText(card.end, 8), "   SESSO: " + c.sex + std::string(69, ' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SexLine,
-                         testing::Values(SexCase{{"m"}, "M"}, SexCase{{"f"}, "F"}, SexCase{{"M"}, "M"},
-                                         SexCase{{"F"}, "F"},
-                                         SexCase{{"x", "1", charKey(kEsc), charKey(kEnter), extendedKey(Scan::F1),
-                                                  "\x8a", "f"},
-                                                 "F"},
-                                         SexCase{{"n", "L", "g", extendedKey(Scan::Up), "m"}, "M"}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SexLine,
+    testing::Values(SexCase{{"m"}, "M"}, SexCase{{"f"}, "F"}, SexCase{{"M"}, "M"}, SexCase{{"F"}, "F"},
+                    SexCase{{"x", "1", charKey(kEsc), charKey(kEnter), extendedKey(Scan::F1), "\x8a", "f"},
+                            "F"},
+                    SexCase{{"n", "L", "g", extendedKey(Scan::Up), "m"}, "M"}));
 
 // Keys each menu must ignore silently.
-const std::vector<std::string> kNotAnswers = {
-    "0", "6", "9", "a", "M", "/", ":", charKey(kEsc), charKey(kEnter), extendedKey(Scan::F1),
-    extendedKey(49)};  // Alt+N: its scan code is the byte of "1"
+const std::vector<std::string> kNotAnswers = {"0",
+                                              "6",
+                                              "9",
+                                              "a",
+                                              "M",
+                                              "/",
+                                              ":",
+                                              charKey(kEsc),
+                                              charKey(kEnter),
+                                              extendedKey(Scan::F1),
+                                              extendedKey(49)};  // Alt+N: its scan code is the byte of "1"
 
 class MenuChoice : public testing::TestWithParam<int> {};
 
@@ -298,13 +323,13 @@ std::vector<std::string> nineThen(std::vector<std::string> more) {
   return keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TypedAhead,
-    testing::Values(AheadCase{"one ahead", {"5"}, 4, 0},                                     //
-                    AheadCase{"nine ahead", repeated("5", 9), 4, 0},                         //
-                    AheadCase{"nine and a fifth", nineThen({"5"}), 5, 1},                     //
-                    AheadCase{"nine and a refused tenth", nineThen({"7"}), 4, 0},             //
-                    AheadCase{"nine, a refused tenth, a third", nineThen({"x", "3"}), 3, 1}));
+INSTANTIATE_TEST_SUITE_P(Keys, TypedAhead,
+                         testing::Values(AheadCase{"one ahead", {"5"}, 4, 0},                           //
+                                         AheadCase{"nine ahead", repeated("5", 9), 4, 0},               //
+                                         AheadCase{"nine and a fifth", nineThen({"5"}), 5, 1},          //
+                                         AheadCase{"nine and a refused tenth", nineThen({"7"}), 4, 0},  //
+                                         AheadCase{"nine, a refused tenth, a third", nineThen({"x", "3"}), 3,
+                                                   1}));
 
 TEST(PatientCard, NineKeysAfterTheComplaintAreSwallowedToo) {
   Rig rig;

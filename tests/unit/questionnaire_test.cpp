@@ -37,7 +37,9 @@ struct ScreenCase {
   int number;
   int column;
   std::size_t length;
-  friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << "group " << c.group << " number " << c.number; }
+  friend void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << "group " << c.group << " number " << c.number;
+  }
 };
 
 class QuestionScreen : public testing::TestWithParam<ScreenCase> {};
@@ -83,8 +85,16 @@ INSTANTIATE_TEST_SUITE_P(Examples, QuestionScreen,
                                          ScreenCase{2, 2, 14, 51}));  // the longest
 
 TEST(Questionnaire, OnlyOneTwoOrThreeAnswer) {
-  const std::vector<std::string> refused = {"0", "4", "9", "a", "S", charKey(kEsc), charKey(kEnter),
-                                            extendedKey(Scan::Up), extendedKey(Scan::F1), extendedKey(50)};
+  const std::vector<std::string> refused = {"0",
+                                            "4",
+                                            "9",
+                                            "a",
+                                            "S",
+                                            charKey(kEsc),
+                                            charKey(kEnter),
+                                            extendedKey(Scan::Up),
+                                            extendedKey(Scan::F1),
+                                            extendedKey(50)};
   Rig rig;
   scriptDraws(rig.host, {{{{2}, {4}, {6}}}});
   for (const char* answer : {"3", "1", "2"}) {
@@ -129,7 +139,8 @@ TEST_P(RepeatCheck, DrawsAgainAndDiscardsOnePollPerComparison) {
   Interview interview;
   interview.questionNumber = {0, c.numbers[0], c.numbers[1], c.numbers[2]};
   play([&] { askQuestions(rig.con, rig.texts, interview, 3); });
-  EXPECT_EQ(interview.questionNumber, (std::array<int, 4>{0, c.numbers[0], c.numbers[1], c.numbers[2]})) << c.what;
+  EXPECT_EQ(interview.questionNumber, (std::array<int, 4>{0, c.numbers[0], c.numbers[1], c.numbers[2]}))
+      << c.what;
   EXPECT_EQ(interview.answer, (std::array<int, 4>{0, 1, 1, 1})) << c.what;
   EXPECT_TRUE(rig.con.typeAhead.empty()) << c.what;
   EXPECT_TRUE(rig.host.draws.empty()) << c.what;
@@ -138,13 +149,13 @@ TEST_P(RepeatCheck, DrawsAgainAndDiscardsOnePollPerComparison) {
 
 INSTANTIATE_TEST_SUITE_P(
     Draws, RepeatCheck,
-    testing::Values(RepeatCase{"no repeat", {{{{3}, {5}, {7}}}}, {3, 5, 7}, {1, 2, 3}},
-                    RepeatCase{"second repeats the first twice", {{{{4}, {4, 4, 6}, {9}}}}, {4, 6, 9}, {1, 4, 3}},
-                    RepeatCase{"third repeats the second", {{{{9}, {8}, {8, 7}}}}, {9, 8, 7}, {1, 2, 4}},
-                    RepeatCase{"third repeats the first", {{{{10}, {1}, {10, 5}}}}, {10, 1, 5}, {1, 2, 5}},
-                    RepeatCase{"third repeats both", {{{{4}, {4, 4, 6}, {6, 4, 9}}}}, {4, 6, 9}, {1, 4, 6}},
-                    RepeatCase{"all the same draws", {{{{1}, {1, 1, 1, 2}, {2, 1, 2, 1, 3}}}}, {1, 2, 3},
-                               {1, 5, 9}}));
+    testing::Values(
+        RepeatCase{"no repeat", {{{{3}, {5}, {7}}}}, {3, 5, 7}, {1, 2, 3}},
+        RepeatCase{"second repeats the first twice", {{{{4}, {4, 4, 6}, {9}}}}, {4, 6, 9}, {1, 4, 3}},
+        RepeatCase{"third repeats the second", {{{{9}, {8}, {8, 7}}}}, {9, 8, 7}, {1, 2, 4}},
+        RepeatCase{"third repeats the first", {{{{10}, {1}, {10, 5}}}}, {10, 1, 5}, {1, 2, 5}},
+        RepeatCase{"third repeats both", {{{{4}, {4, 4, 6}, {6, 4, 9}}}}, {4, 6, 9}, {1, 4, 6}},
+        RepeatCase{"all the same draws", {{{{1}, {1, 1, 1, 2}, {2, 1, 2, 1, 3}}}}, {1, 2, 3}, {1, 5, 9}}));
 
 TEST(Questionnaire, PausesAfterEachAnswerOfTheDrawnLength) {
   Rig rig;
@@ -152,7 +163,8 @@ TEST(Questionnaire, PausesAfterEachAnswerOfTheDrawnLength) {
   for (const char* k : {"1", "2", "3"}) script(rig.host, {burst({k})});
   Interview interview;
   play([&] { askQuestions(rig.con, rig.texts, interview, 5); });
-  EXPECT_EQ(rig.pauses, (std::vector<int>{1 * kCountMilliseconds, 751 * kCountMilliseconds, 1500 * kCountMilliseconds}));
+  EXPECT_EQ(rig.pauses,
+            (std::vector<int>{1 * kCountMilliseconds, 751 * kCountMilliseconds, 1500 * kCountMilliseconds}));
 }
 
 TEST(Questionnaire, DrawsReachBothEndsOfTheGroup) {

@@ -98,7 +98,8 @@ void applyCsi(FakeTerminal& t, std::string_view params, char final) {
     if (final == 'C') t.col += n;
     if (final == 'D') t.col -= n;
     ++t.moves;
-    if (t.row < 1 || t.row > t.rows || t.col < 1 || t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
+    if (t.row < 1 || t.row > t.rows || t.col < 1 || t.col > t.cols)
+      t.faults.push_back("cursor moved off the terminal");
   } else if (final == 'm') {
     applySgr(t, params);
   } else if (final == 'J' && params == "2") {
@@ -144,8 +145,8 @@ void feed(FakeTerminal& t, std::string_view bytes) {
         return;
       }
       std::size_t start = ++j;
-      while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' ||
-                                  bytes[j] == '?'))
+      while (j < bytes.size() &&
+             (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' || bytes[j] == '?'))
         ++j;
       if (j >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[j]))) {
         t.faults.push_back("malformed sequence");
@@ -257,10 +258,11 @@ struct Change {
 TEST(Renderer, AShortGapThePenSuitsIsWrittenAgainRatherThanJumped) {
   struct Gap {
     const char* what;
-    int width;          // unchanged blanks between two changed cells
-    bool rewritten;     // cheaper than the move
+    int width;       // unchanged blanks between two changed cells
+    bool rewritten;  // cheaper than the move
   };
-  const std::vector<Gap> gaps = {{"one blank", 1, true}, {"three blanks", 3, true}, {"five blanks", 5, false}};
+  const std::vector<Gap> gaps = {
+      {"one blank", 1, true}, {"three blanks", 3, true}, {"five blanks", 5, false}};
   for (const Gap& g : gaps) {
     SCOPED_TRACE(g.what);
     Drawn d;
@@ -469,7 +471,9 @@ TEST(Renderer, FinalRenderLeavesDefaultColoursAndTheCursorShownInPlace) {
 }
 
 TEST(Renderer, LowerColourDepthsShowTheNearestColours) {
-  auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 10 && std::abs(a.g - b.g) <= 10 && std::abs(a.b - b.b) <= 10; };
+  auto near = [](Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 10 && std::abs(a.g - b.g) <= 10 && std::abs(a.b - b.b) <= 10;
+  };
   for (ColourDepth depth : {ColourDepth::Cube256, ColourDepth::Ansi16}) {
     Drawn d;
     d.renderer.options.depth = depth;
@@ -490,8 +494,8 @@ TEST(Renderer, LowerColourDepthsShowTheNearestColours) {
 
 TEST(Colour, DisplayCodesGiveTheStandardColours) {
   const std::vector<std::pair<int, Rgb>> cases = {
-      {0, {0, 0, 0}},       {1, {0, 0, 170}},     {2, {0, 170, 0}},     {20, {170, 85, 0}},
-      {7, {170, 170, 170}}, {56, {85, 85, 85}},   {57, {85, 85, 255}},  {62, {255, 255, 85}},
+      {0, {0, 0, 0}},        {1, {0, 0, 170}},   {2, {0, 170, 0}},    {20, {170, 85, 0}},
+      {7, {170, 170, 170}},  {56, {85, 85, 85}}, {57, {85, 85, 255}}, {62, {255, 255, 85}},
       {63, {255, 255, 255}}, {33, {85, 0, 170}},
   };
   for (auto [code, rgb] : cases) EXPECT_EQ(displayColour(static_cast<std::uint8_t>(code)), rgb) << code;
@@ -538,8 +542,7 @@ TEST(Colour, NearestColourPicks) {
 
 TEST(Colour, TheSixteenStandardColoursAreTheSixteenAnsiColours) {
   // Colour numbers run blue-green-red, the ANSI codes red-green-blue.
-  const std::array<int, 16> foreground = {30, 34, 32, 36, 31, 35, 33, 37,
-                                          90, 94, 92, 96, 91, 95, 93, 97};
+  const std::array<int, 16> foreground = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
   for (int n = 0; n < 16; ++n) {
     Rgb c = displayColour(kStandardPalette[n]);
     EXPECT_EQ(foregroundSgr(c, ColourDepth::Ansi16), std::to_string(foreground[n])) << n;

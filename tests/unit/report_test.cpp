@@ -13,7 +13,8 @@ namespace giro::test {
 namespace {
 
 const std::string kSentences =
-    "Credo proprio che soffra di vaiolo. Dovrebbe disinfettare la casa. D'ora in poi non deve prendere freddo. ";
+    "Credo proprio che soffra di vaiolo. Dovrebbe disinfettare la casa. D'ora in poi non deve prendere "
+    "freddo. ";
 const std::string kBanner = "* IL DOTTOR GIROSCOPIO * Studio medico, Genova *";
 const std::string kPrompt = "PREMERE UN TASTO PER CONTINUARE";
 // Six positions a colour, the same on every row.
@@ -59,8 +60,8 @@ struct Finished {
   std::deque<std::string> typeAhead;
 };
 
-Finished finish(const Patient& p, int diagnosisVariant, double feeDraw, std::vector<Burst> bursts = {Burst{{}, true}},
-                std::size_t typedAhead = 0) {
+Finished finish(const Patient& p, int diagnosisVariant, double feeDraw,
+                std::vector<Burst> bursts = {Burst{{}, true}}, std::size_t typedAhead = 0) {
   Rig rig;
   diagnosisScreen(rig.con);
   rig.host.draws = {feeDraw};
@@ -83,7 +84,9 @@ struct FeeCase {
   int complaint;
   double draw;
   std::string fee;
-  friend void PrintTo(const FeeCase& c, std::ostream* os) { *os << "complaint " << c.complaint << ", " << c.fee; }
+  friend void PrintTo(const FeeCase& c, std::ostream* os) {
+    *os << "complaint " << c.complaint << ", " << c.fee;
+  }
 };
 
 class Fee : public testing::TestWithParam<FeeCase> {};
@@ -173,8 +176,10 @@ TEST_P(PrintWrapped, RowsBrokenAtTheLastBlankAndColouredByPosition) {
   EXPECT_EQ(text, c.rest) << c.what;
   for (std::size_t i = 0; i < c.rows.size(); ++i) {
     const int row = 10 + static_cast<int>(i);
-    EXPECT_EQ(rowText(s, row), c.rows[i] + std::string(80 - c.rows[i].size(), ' ')) << c.what << ", row " << row;
-    EXPECT_EQ(coloursAt(s, row, 1, static_cast<int>(c.rows[i].size())), kRowColours.substr(0, c.rows[i].size()))
+    EXPECT_EQ(rowText(s, row), c.rows[i] + std::string(80 - c.rows[i].size(), ' '))
+        << c.what << ", row " << row;
+    EXPECT_EQ(coloursAt(s, row, 1, static_cast<int>(c.rows[i].size())),
+              kRowColours.substr(0, c.rows[i].size()))
         << c.what << ", row " << row;
   }
   EXPECT_EQ(trimmedRow(s, 10 + static_cast<int>(c.rows.size())), "") << c.what;
@@ -188,16 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"short", "Ciao.", {}, " Ciao."},
         WrapCase{"77 characters fit with the leading blank", run(77), {}, " " + run(77)},
         WrapCase{"a blank at position 79 makes a row of 78", run(77) + " bbb", {" " + run(77)}, "bbb"},
-        WrapCase{"the last blank among the first 79", run(40) + " " + run(37, 'A'), {" " + run(40)}, run(37, 'A')},
+        WrapCase{
+            "the last blank among the first 79", run(40) + " " + run(37, 'A'), {" " + run(40)}, run(37, 'A')},
         WrapCase{"words", run(70) + " " + run(10, 'A') + " zz", {" " + run(70)}, run(10, 'A') + " zz"},
         WrapCase{"three rows",
                  run(50) + " " + run(30, 'A') + " " + run(40, 'a') + " " + run(20, 'A') + " fine.",
                  {" " + run(50), run(30, 'A') + " " + run(40, 'a')},
                  run(20, 'A') + " fine."},
         WrapCase{"a first word of 78 leaves the first row empty", run(78) + " bbb", {"", run(78)}, "bbb"},
-        WrapCase{"a run without blanks is cut after 78", run(200), {"", run(78), run(200).substr(78, 78)},
+        WrapCase{"a run without blanks is cut after 78",
+                 run(200),
+                 {"", run(78), run(200).substr(78, 78)},
                  run(200).substr(156)},
-        WrapCase{"words after a cut run", run(100) + " fine.", {"", run(78)}, run(100).substr(78) + " fine."}));
+        WrapCase{
+            "words after a cut run", run(100) + " fine.", {"", run(78)}, run(100).substr(78) + " fine."}));
 
 struct WaitCase {
   const char* what;
@@ -220,7 +229,8 @@ TEST_P(FinalWait, OneBeepForAKeyNoneWhenItRunsOut) {
   EXPECT_EQ(f.host.bursts.size(), c.burstsLeft) << c.what;
   EXPECT_EQ(f.typeAhead, c.typeAheadLeft) << c.what;
   for (const std::string& shown : f.host.beepScreens)
-    EXPECT_NE(shown.find(std::string(23, ' ') + kPrompt + "\n"), std::string::npos) << "the beep follows the prompt";
+    EXPECT_NE(shown.find(std::string(23, ' ') + kPrompt + "\n"), std::string::npos)
+        << "the beep follows the prompt";
 }
 
 const Burst kRunOut{{}, true};

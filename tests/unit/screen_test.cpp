@@ -41,7 +41,7 @@ std::string over(int r, int col, std::string_view text) {
 struct Case {
   const char* what;
   std::function<void(Console&)> act;
-  int row, col;                                  // the cursor afterwards
+  int row, col;                                   // the cursor afterwards
   std::vector<std::pair<int, std::string>> rows;  // whole rows afterwards
 };
 
@@ -59,38 +59,103 @@ TEST(Screen, CursorAndLineEnds) {
   const std::string digits = "0123456789";
   expectCases({
       {"one character at column 80 leaves the pending wrap",
-       [](Console& c) { moveTo(c, 3, 80); print(c, "x"); }, 3, 81, {{3, over(3, 80, "x")}, {4, filled(4)}}},
+       [](Console& c) {
+         moveTo(c, 3, 80);
+         print(c, "x");
+       },
+       3,
+       81,
+       {{3, over(3, 80, "x")}, {4, filled(4)}}},
       {"the next character goes to column 1 of the next row",
-       [](Console& c) { moveTo(c, 3, 80); print(c, "x"); print(c, "y"); }, 4, 2,
+       [](Console& c) {
+         moveTo(c, 3, 80);
+         print(c, "x");
+         print(c, "y");
+       },
+       4,
+       2,
        {{3, over(3, 80, "x")}, {4, over(4, 1, "y")}}},
       {"an empty printLine at the pending wrap moves exactly once",
-       [](Console& c) { moveTo(c, 3, 80); print(c, "x"); printLine(c, ""); }, 4, 1,
+       [](Console& c) {
+         moveTo(c, 3, 80);
+         print(c, "x");
+         printLine(c, "");
+       },
+       4,
+       1,
        {{3, over(3, 80, "x")}, {4, filled(4)}}},
       {"printLine of 80 blanks from column 1 blanks the row and skips none",
-       [](Console& c) { moveTo(c, 5, 1); printLine(c, blanks(80)); }, 6, 1,
+       [](Console& c) {
+         moveTo(c, 5, 1);
+         printLine(c, blanks(80));
+       },
+       6,
+       1,
        {{5, blanks(80)}, {6, filled(6)}}},
-      {"a line end in mid row", [](Console& c) { moveTo(c, 10, 40); printLine(c, "ab"); }, 11, 1,
+      {"a line end in mid row",
+       [](Console& c) {
+         moveTo(c, 10, 40);
+         printLine(c, "ab");
+       },
+       11,
+       1,
        {{10, over(10, 40, "ab")}, {11, filled(11)}}},
       {"10 characters at column 75 start on the next row",
-       [&](Console& c) { moveTo(c, 2, 75); print(c, digits); }, 3, 11,
+       [&](Console& c) {
+         moveTo(c, 2, 75);
+         print(c, digits);
+       },
+       3,
+       11,
        {{2, filled(2)}, {3, over(3, 1, digits)}}},
       {"10 characters at column 71 fill to column 80",
-       [&](Console& c) { moveTo(c, 2, 71); print(c, digits); }, 2, 81,
+       [&](Console& c) {
+         moveTo(c, 2, 71);
+         print(c, digits);
+       },
+       2,
+       81,
        {{2, over(2, 71, digits)}, {3, filled(3)}}},
       {"over 80 characters from column 1 fill rows of 80",
-       [](Console& c) { moveTo(c, 2, 1); print(c, std::string(100, 'x')); }, 3, 21,
+       [](Console& c) {
+         moveTo(c, 2, 1);
+         print(c, std::string(100, 'x'));
+       },
+       3,
+       21,
        {{2, std::string(80, 'x')}, {3, over(3, 1, std::string(20, 'x'))}, {4, filled(4)}}},
       {"over 80 characters in mid row start on the next row",
-       [](Console& c) { moveTo(c, 2, 5); print(c, std::string(90, 'x')); }, 4, 11,
+       [](Console& c) {
+         moveTo(c, 2, 5);
+         print(c, std::string(90, 'x'));
+       },
+       4,
+       11,
        {{2, filled(2)}, {3, std::string(80, 'x')}, {4, over(4, 1, std::string(10, 'x'))}}},
       {"a line end on row 24 scrolls rows 1..24 and keeps row 25",
-       [](Console& c) { moveTo(c, 24, 1); printLine(c, "z"); }, 24, 1,
+       [](Console& c) {
+         moveTo(c, 24, 1);
+         printLine(c, "z");
+       },
+       24,
+       1,
        {{1, filled(2)}, {22, filled(23)}, {23, over(24, 1, "z")}, {24, blanks(80)}, {25, filled(25)}}},
       {"a character after the pending wrap on row 24 scrolls",
-       [](Console& c) { moveTo(c, 24, 80); print(c, "x"); print(c, "y"); }, 24, 2,
+       [](Console& c) {
+         moveTo(c, 24, 80);
+         print(c, "x");
+         print(c, "y");
+       },
+       24,
+       2,
        {{1, filled(2)}, {23, over(24, 80, "x")}, {24, "y" + blanks(79)}, {25, filled(25)}}},
       {"a line end on row 25 goes to row 24 and scrolls",
-       [](Console& c) { moveTo(c, 25, 1); printLine(c, "q"); }, 24, 1,
+       [](Console& c) {
+         moveTo(c, 25, 1);
+         printLine(c, "q");
+       },
+       24,
+       1,
        {{1, filled(2)}, {23, filled(24)}, {24, blanks(80)}, {25, over(25, 1, "q")}}},
   });
 }
@@ -107,19 +172,32 @@ TEST(Screen, ScrollBlanksRow24InTheCurrentColours) {
 
 TEST(Screen, TabTo) {
   auto at = [](int row, int col, int n) {
-    return [=](Console& c) { moveTo(c, row, col); tabTo(c, n); };
+    return [=](Console& c) {
+      moveTo(c, row, col);
+      tabTo(c, n);
+    };
   };
   expectCases({
       {"10 from column 1 writes 9 blanks", at(3, 1, 10), 3, 10, {{3, over(3, 1, blanks(9))}}},
       {"10 at column 10 writes nothing", at(3, 10, 10), 3, 10, {{3, filled(3)}}},
-      {"10 at column 15 ends the line and writes 9 blanks", at(3, 15, 10), 4, 10,
+      {"10 at column 15 ends the line and writes 9 blanks",
+       at(3, 15, 10),
+       4,
+       10,
        {{3, filled(3)}, {4, over(4, 1, blanks(9))}}},
       {"0 counts as 1", at(3, 1, 0), 3, 1, {{3, filled(3)}}},
       {"a negative column past column 1 ends the line", at(3, 5, -7), 4, 1, {{3, filled(3)}, {4, filled(4)}}},
       {"81 is column 1", at(3, 1, 81), 3, 1, {{3, filled(3)}}},
       {"90 is column 10", at(3, 1, 90), 3, 10, {{3, over(3, 1, blanks(9))}}},
       {"160 is column 80", at(3, 1, 160), 3, 80, {{3, over(3, 1, blanks(79))}}},
-      {"80 at the pending wrap", [](Console& c) { moveTo(c, 3, 80); print(c, "x"); tabTo(c, 80); }, 4, 80,
+      {"80 at the pending wrap",
+       [](Console& c) {
+         moveTo(c, 3, 80);
+         print(c, "x");
+         tabTo(c, 80);
+       },
+       4,
+       80,
        {{3, over(3, 80, "x")}, {4, over(4, 1, blanks(79))}}},
   });
 }
@@ -151,10 +229,10 @@ TEST(Screen, SetColorAffectsLaterCharactersOnly) {
 }
 
 TEST(Screen, StandardPaletteShowsTheStandardColours) {
-  const Rgb standard[16] = {{0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-                            {170, 0, 0},    {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-                            {85, 85, 85},   {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                            {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  const Rgb standard[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                            {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                            {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                            {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
   for (int n = 0; n < 16; ++n) EXPECT_EQ(displayColour(kStandardPalette[n]), standard[n]) << "colour " << n;
 }
 

@@ -150,7 +150,8 @@ TEST(TextTables, EveryCellIsCleanText) {
     EXPECT_EQ(s.find_first_of(",\""), std::string::npos) << c.where << ": " << s;
     EXPECT_NE(s.front(), ' ') << c.where;
     EXPECT_NE(s.back(), ' ') << c.where;
-    EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](char ch) { return allowedByte(static_cast<unsigned char>(ch)); }))
+    EXPECT_TRUE(
+        std::all_of(s.begin(), s.end(), [](char ch) { return allowedByte(static_cast<unsigned char>(ch)); }))
         << c.where << ": " << s;
   }
 }

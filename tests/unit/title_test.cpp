@@ -15,12 +15,14 @@ const std::string kPrompt = "  Premere ESC per terminare, qualsiasi altro tasto 
 
 // Rows 7..13, columns 28..50: the frame and its diagonal sweep.
 const std::vector<std::string> kFrameRows = {
-    "***********************", "*                     *", "*  I L   D O T T O R  *", "*                     *",
-    "* G I R O S C O P I O *", "*                     *", "***********************",
+    "***********************", "*                     *", "*  I L   D O T T O R  *",
+    "*                     *", "* G I R O S C O P I O *", "*                     *",
+    "***********************",
 };
 const std::vector<std::string> kFrameColours = {
-    "223456789abcdeffedcba98", "23456789abcdeffedcba987", "3456789abcdeffedcba9876", "456789abcdeffedcba98765",
-    "56789abcdeffedcba987654", "6789abcdeffedcba9876543", "789abcdeffedcba98765432",
+    "223456789abcdeffedcba98", "23456789abcdeffedcba987", "3456789abcdeffedcba9876",
+    "456789abcdeffedcba98765", "56789abcdeffedcba987654", "6789abcdeffedcba9876543",
+    "789abcdeffedcba98765432",
 };
 
 Screen titleShownWith(Rig& rig, std::vector<std::string> keys, bool& goesOn) {
@@ -81,8 +83,7 @@ TEST_P(TitleKey, OnlyEscEndsAndEveryOtherKeyBeepsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, TitleKey,
                          testing::Values(KeyCase{"Esc", charKey(kEsc), false, 0},
-                                         KeyCase{"lower", "a", true, 1},
-                                         KeyCase{"upper", "Z", true, 1},
+                                         KeyCase{"lower", "a", true, 1}, KeyCase{"upper", "Z", true, 1},
                                          KeyCase{"Enter", charKey(kEnter), true, 1},
                                          KeyCase{"digit", "1", true, 1},
                                          KeyCase{"F1", extendedKey(Scan::F1), true, 1},
