@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "texts/builtin_texts.h"
 
 namespace giro {
 namespace {
@@ -194,6 +199,116 @@ TEST(TextTables, OnlyTheIntimateHygieneProhibitionRepeats) {
       EXPECT_EQ(places.size(), 1u) << text << " at " << places.front() << " and " << places.back();
     }
   }
+}
+
+// The tables as written down by hand in tests/data/texts.txt, one row of a
+// group holding a question and its three items.
+struct WrittenTables {
+  std::vector<std::vector<std::string>> leadIns;              // [variant - 1]: diagnosis, advice, prohibition
+  std::vector<std::vector<std::vector<std::string>>> groups;  // [group - 1][number - 1]: question, 3 items
+};
+
+// The data file is UTF-8; the program holds code page 437.
+std::string codePage437(const std::string& utf8) {
+  static const std::map<std::string, char> kLetters = {
+      {"\u00e9", '\x82'}, {"\u00e0", '\x85'}, {"\u00ec", '\x8D'}, {"\u00f2", '\x95'}, {"\u00a3", '\x9C'}};
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    const auto found = kLetters.find(utf8.substr(i, 2));
+    if (found == kLetters.end()) {
+      ADD_FAILURE() << "a letter the texts do not use in: " << utf8;
+      return out;
+    }
+    out += found->second;
+    i += 2;
+  }
+  return out;
+}
+
+// "1 | a | b" gives {"a", "b"} after checking the number.
+std::vector<std::string> fields(const std::string& line, std::size_t number) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '|')) {
+    const std::size_t first = field.find_first_not_of(' ');
+    const std::size_t last = field.find_last_not_of(' ');
+    out.push_back(first == std::string::npos ? "" : codePage437(field.substr(first, last - first + 1)));
+  }
+  EXPECT_EQ(out.front(), std::to_string(number)) << line;
+  out.erase(out.begin());
+  return out;
+}
+
+WrittenTables readWrittenTables() {
+  WrittenTables w;
+  std::ifstream file(GIROSCOPIO_TEST_DATA "/texts.txt");
+  EXPECT_TRUE(file) << "tests/data/texts.txt cannot be read";
+  std::string line;
+  std::vector<std::vector<std::string>>* table = nullptr;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line == "lead-ins") {
+      table = &w.leadIns;
+    } else if (line.rfind("group ", 0) == 0) {
+      w.groups.emplace_back();
+      EXPECT_EQ(line, "group " + std::to_string(w.groups.size()));
+      table = &w.groups.back();
+    } else if (table) {
+      table->push_back(fields(line, table->size() + 1));
+    }
+  }
+  return w;
+}
+
+std::string asked(std::string stored) {
+  stored[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(stored[0])));
+  return stored + "?";
+}
+
+// Every text, by its place and with its partners, against the tables written
+// out by hand: a letter changed or two texts exchanged anywhere shows here.
+TEST(TextTables, EveryTextIsTheWrittenOneInItsPlace) {
+  const WrittenTables w = readWrittenTables();
+  ASSERT_EQ(w.leadIns.size(), 4u);
+  ASSERT_EQ(w.groups.size(), 6u);
+  const TextTables t = loaded();
+  for (int v = 1; v <= 4; ++v) {
+    ASSERT_EQ(w.leadIns[v - 1].size(), 3u) << "lead-ins, row " << v;
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(t.leadIns[v][k], w.leadIns[v - 1][k - 1]) << at("leadIns", v, k);
+  }
+  for (int g = 1; g <= 6; ++g) {
+    ASSERT_EQ(w.groups[g - 1].size(), 10u) << "group " << g;
+    for (int n = 1; n <= 10; ++n) {
+      const std::vector<std::string>& row = w.groups[g - 1][n - 1];
+      ASSERT_EQ(row.size(), 4u) << "group " << g << ", row " << n;
+      EXPECT_EQ(t.questions[n][g], asked(row[0])) << at("questions", n, g);
+      for (int k = 1; k <= 3; ++k) EXPECT_EQ(t.items[k][n][g], row[k]) << at("items", k, n, g);
+    }
+  }
+}
+
+// The built-in sequence itself: questions group by group, lead-ins kind by
+// kind, items kind by kind, group by group, number by number.
+TEST(TextTables, TheBuiltInSequenceRunsInItsOrder) {
+  const WrittenTables w = readWrittenTables();
+  ASSERT_EQ(w.leadIns.size(), 4u);
+  ASSERT_EQ(w.groups.size(), 6u);
+  std::vector<std::string> sequence;
+  for (const auto& group : w.groups)
+    for (const auto& row : group) sequence.push_back(row.at(0));
+  for (int k = 1; k <= 3; ++k)
+    for (const auto& row : w.leadIns) sequence.push_back(row.at(k - 1));
+  for (int k = 1; k <= 3; ++k)
+    for (const auto& group : w.groups)
+      for (const auto& row : group) sequence.push_back(row.at(k));
+  ASSERT_EQ(sequence.size(), builtinTexts.size());
+  for (std::size_t p = 0; p < sequence.size(); ++p)
+    EXPECT_EQ(builtinTexts[p], sequence[p]) << "position " << p + 1;
 }
 
 }  // namespace
