@@ -87,9 +87,11 @@ constexpr std::array<std::uint8_t, 26> kLetterScans = {
 };
 // clang-format on
 
-constexpr char kEscChar = static_cast<char>(kEsc);
+constexpr unsigned char kBel = 7;
 // Finals of the VT220 style, rxvt's modified ones included.
 constexpr std::string_view kNumberedFinals = "~^$@";
+// What opens a control string after ESC: OSC, DCS, SOS, PM and APC.
+constexpr std::string_view kStringIntroducers = "]PX^_";
 // A key number longer than this is no key.
 constexpr std::size_t kMaxKeyNumberDigits = 3;
 
@@ -119,6 +121,8 @@ std::string sequenceForm(std::string_view sequence) {
   if (introducer == "O" || kNumberedFinals.find(final) == std::string_view::npos) {
     return std::string(introducer) + final;
   }
+  // rxvt sends its modified keys with the key number alone.
+  if (final != '~' && body.find(';') != std::string_view::npos) return {};
   std::string_view number = body.substr(0, body.find(';'));
   while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
   if (number.empty() || number.size() > kMaxKeyNumberDigits) return {};
@@ -138,6 +142,7 @@ void reset(KeyDecoder& d) {
   d.pending.clear();
   d.overlong = false;
   d.afterEscape = false;
+  d.stringLength = 0;
 }
 
 void begin(KeyDecoder& d, DecoderState state, unsigned char b) {
@@ -196,6 +201,13 @@ void feedIdle(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   }
 }
 
+// ESC with O, P or X opens a sequence or a string, so Alt+Shift with these
+// letters only shows when nothing follows the letter.
+bool onlyLetterAfterEscape(const KeyDecoder& d) {
+  return d.pending.size() == 2 && d.stringLength == 0 && isLetter(static_cast<unsigned char>(d.pending[1])) &&
+         (d.state == DecoderState::Ss3 || d.state == DecoderState::ControlString);
+}
+
 // Each of these returns false when b cannot go on the pending sequence: the
 // sequence is then dropped and b read afresh.
 
@@ -206,6 +218,9 @@ bool feedEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   } else if (b == 'O') {
     d.state = DecoderState::Ss3;
     keep(d, b);
+  } else if (kStringIntroducers.find(static_cast<char>(b)) != std::string_view::npos) {
+    d.state = DecoderState::ControlString;
+    keep(d, b);
   } else if (b == kEsc) {
     out.push_back(charKey(kEsc));
     begin(d, DecoderState::Escape, b);
@@ -214,8 +229,13 @@ bool feedEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
     reset(d);
   } else if (b >= 0x80) {
     startUtf8(d, b, true);
-  } else {
+  } else if (b >= 0x20 && b < 0x7F) {
     reset(d);  // Alt with a key other than a letter means nothing here
+  } else {
+    // A control key (Enter, Ctrl+C, Backspace) goes on no sequence: the ESC
+    // before it, however close, was a key of its own.
+    out.push_back(charKey(kEsc));
+    return false;
   }
   return true;
 }
@@ -224,9 +244,10 @@ bool feedCsi(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   const std::string_view body = std::string_view(d.pending).substr(2);
   // rxvt's Shift form "ESC [ 3 $" ends on an intermediate byte; right after
   // a parameter digit it is taken as the final.
+  // With more parameters it is an intermediate, as in the report
+  // "ESC [ 1 ; 2 $ y".
   const bool rxvtShiftFinal =
-      b == '$' && !d.overlong && !body.empty() && isDigit(body.back()) &&
-      std::all_of(body.begin(), body.end(), [](char c) { return isDigit(c) || c == ';'; });
+      b == '$' && !d.overlong && !body.empty() && std::all_of(body.begin(), body.end(), isDigit);
   if (body.empty() && b == '[') {
     d.state = DecoderState::LinuxFunction;
     keep(d, b);
@@ -260,9 +281,32 @@ bool feedSs3(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
     emitSequence(d, out);
     reset(d);
   } else {
+    if (onlyLetterAfterEscape(d)) out.push_back(altLetter('O'));
     return false;
   }
   return true;
+}
+
+// The string's bytes are counted, not kept: nothing in it is a key.
+bool feedControlString(KeyDecoder& d, unsigned char b) {
+  if (b == kBel) {
+    reset(d);
+  } else if (b == kEsc) {
+    d.state = DecoderState::StringEscape;
+  } else if (++d.stringLength > kControlStringLimit) {
+    return false;
+  }
+  return true;
+}
+
+bool feedStringEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if (b == '\\') {
+    reset(d);
+    return true;
+  }
+  // Any other ESC cuts the string short and begins a sequence of its own.
+  begin(d, DecoderState::Escape, kEsc);
+  return feedEscape(d, b, out);
 }
 
 bool feedUtf8(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
@@ -287,6 +331,10 @@ bool feedPending(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) 
       return feedLinuxFunction(d, b, out);
     case DecoderState::Ss3:
       return feedSs3(d, b, out);
+    case DecoderState::ControlString:
+      return feedControlString(d, b);
+    case DecoderState::StringEscape:
+      return feedStringEscape(d, b, out);
     case DecoderState::Utf8:
       return feedUtf8(d, b, out);
     case DecoderState::Idle:
@@ -317,12 +365,12 @@ std::optional<std::int64_t> decoderDeadline(const KeyDecoder& d) {
 void expire(KeyDecoder& d, std::int64_t nowMs, std::vector<std::string>& out) {
   const std::optional<std::int64_t> deadline = decoderDeadline(d);
   if (!deadline || nowMs < *deadline) return;
-  // ESC O and ESC [ start sequences, so Alt+O and Alt+[ only show by the
-  // silence after them; Alt+[ means nothing here.
+  // Alt+[ and Alt with the other introducers that are no letters mean
+  // nothing here.
   if (d.state == DecoderState::Escape) {
     out.push_back(charKey(kEsc));
-  } else if (d.pending == std::string{kEscChar, 'O'}) {
-    out.push_back(altLetter('O'));
+  } else if (onlyLetterAfterEscape(d)) {
+    out.push_back(altLetter(static_cast<unsigned char>(d.pending[1])));
   }
   reset(d);
 }

@@ -25,6 +25,10 @@ inline constexpr std::int64_t kSequenceMilliseconds = 250;
 // Bytes of a sequence that are kept; a longer one is still read up to its
 // final byte, and then swallowed.
 inline constexpr std::size_t kSequenceCapacity = 32;
+// A control string (OSC, DCS, SOS, PM, APC) is swallowed up to its terminator,
+// ST or BEL; one that runs longer than this is given up, and what follows is
+// read as keys again.
+inline constexpr std::size_t kControlStringLimit = 4096;
 
 enum class DecoderState : std::uint8_t {
   Idle,           // nothing pending
@@ -32,15 +36,18 @@ enum class DecoderState : std::uint8_t {
   Csi,            // ESC [ and its parameter and intermediate bytes
   LinuxFunction,  // ESC [ [ (the Linux console's F1..F5), one byte to come
   Ss3,            // ESC O and its parameter bytes
+  ControlString,  // ESC ], ESC P, ESC X, ESC ^ or ESC _ and the string after it
+  StringEscape,   // an ESC inside a control string: with a backslash it ends it
   Utf8,           // the first bytes of a UTF-8 character
 };
 
 struct KeyDecoder {
   DecoderState state = DecoderState::Idle;
-  std::string pending;          // the unfinished sequence, at most kSequenceCapacity bytes
-  bool overlong = false;        // bytes beyond the capacity came and were not kept
-  bool afterEscape = false;     // the UTF-8 character came with Alt, so it is dropped
-  std::int64_t lastByteMs = 0;  // when the latest pending byte came
+  std::string pending;           // the unfinished sequence, at most kSequenceCapacity bytes
+  bool overlong = false;         // bytes beyond the capacity came and were not kept
+  bool afterEscape = false;      // the UTF-8 character came with Alt, so it is dropped
+  std::size_t stringLength = 0;  // bytes of the control string so far, none of them kept
+  std::int64_t lastByteMs = 0;   // when the latest pending byte came
 };
 
 // Bytes that arrived at nowMs (a monotonic clock in milliseconds). Appends
@@ -50,8 +57,8 @@ void pushBytes(KeyDecoder& d, std::string_view bytes, std::int64_t nowMs, std::v
 // when nothing is pending.
 std::optional<std::int64_t> decoderDeadline(const KeyDecoder& d);
 // Resolves pending bytes whose deadline has passed at nowMs: a lone ESC
-// becomes the ESC key, ESC O becomes Alt+O, anything else unfinished is
-// dropped whole.
+// becomes the ESC key, ESC O, ESC P and ESC X become Alt with the letter,
+// anything else unfinished is dropped whole.
 void expire(KeyDecoder& d, std::int64_t nowMs, std::vector<std::string>& out);
 
 }  // namespace giro

@@ -236,5 +236,46 @@ INSTANTIATE_TEST_SUITE_P(hardening, HostileInput,
                                          HostileCase{Phase::Question, Stream::Random},
                                          HostileCase{Phase::Question, Stream::Broken}));
 
+// Keys and reports that come in one packet at the name line, "Mario" typed:
+// what rows 5 and 6 show once the program has read them.
+struct PacketCase {
+  std::string name;
+  std::string bytes;
+  std::string row5, row6;
+};
+void PrintTo(const PacketCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<PacketCase> packetCases() {
+  return {
+      // ESC empties the line, Enter takes it empty and so has it asked again.
+      {"EscapeThenEnter", "\x1b\rLuca\r", "    NOME: LUCA", " COGNOME:"},
+      {"EscapeThenCtrlC", "\x1b\x03", "    NOME: *Break*", "Hit any key to return to system"},
+      // Reports a terminal sends unasked leave the line as it was; the
+      // letter after them shows that the decoder reads keys again.
+      {"OscColourReport", "\x1b]11;rgb:0000/0000/0000\x1b\\x", "    NOME: Mariox", ""},
+      {"OscColourReportEndedByBell", "\x1b]10;rgb:ffff/ffff/ffff\x07x", "    NOME: Mariox", ""},
+      {"DcsCapabilityReply", "\x1bP1+r544e=787465726d\x1b\\x", "    NOME: Mariox", ""},
+      {"ApcReply", "\x1b_Gi=31;OK\x1b\\x", "    NOME: Mariox", ""},
+      {"ModeReport", "\x1b[1;2$yx", "    NOME: Mariox", ""},
+  };
+}
+
+class OnePacket : public testing::TestWithParam<PacketCase> {};
+
+TEST_P(OnePacket, GivesEachKeyAndSwallowsEachReport) {
+  const PacketCase& c = GetParam();
+  TmuxSession tmux(programOptions());
+  ASSERT_TRUE(playTo(tmux, Phase::Typing));
+  tmux.sendBytes(c.bytes);
+  ASSERT_TRUE(cameAbout(
+      tmux,
+      [&](const Capture& s) {
+        return rowWithoutBlanks(s, kNameRow) == c.row5 && rowWithoutBlanks(s, kNameRow + 1) == c.row6;
+      },
+      "rows 5 and 6: \"" + c.row5 + "\", \"" + c.row6 + "\"", 5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(hardening, OnePacket, testing::ValuesIn(packetCases()));
+
 }  // namespace
 }  // namespace giro::e2e::hardening

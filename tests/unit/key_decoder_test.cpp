@@ -225,8 +225,6 @@ TEST(KeyDecoder, AltWithOtherKeysIsDropped) {
   expectCases({
       {"Alt+digit", "\x1b"s + "1x", {ch('x')}},
       {"Alt+blank", "\x1b x", {ch('x')}},
-      {"Alt+Enter", "\x1b\rx", {ch('x')}},
-      {"Alt+Backspace", "\x1b\x7fx", {ch('x')}},
       {"Alt+e acute, the whole character", "\x1b\xC3\xA9x", {ch('x')}},
       {"Alt+bracket before silence", "\x1b[", {}},
       {"Alt+O before silence", "\x1bO", {extendedKey(24)}},
@@ -258,7 +256,8 @@ TEST(KeyDecoder, InterruptedSequencesDropTheirStart) {
       {"DEL in a CSI", "\x1b[12\x7f", {charKey(kBackspace)}},
       {"UTF-8 in a CSI", "\x1b[1\xC3\xA9", {ch('\x82')}},
       {"ESC in a CSI", "\x1b[1;5\x1b[B", {ext(Scan::Down)}},
-      {"Enter after SS3", "\x1bO\rx", {charKey(kEnter), ch('x')}},
+      {"Enter after SS3", "\x1bO\rx", {extendedKey(24), charKey(kEnter), ch('x')}},
+      {"Enter after SS3 parameters", "\x1bO5\rx", {charKey(kEnter), ch('x')}},
       {"ESC after SS3 parameters", "\x1bO5\x1bOA", {ext(Scan::Up)}},
       {"ESC after ESC [ [", "\x1b[[\x1b[A", {ext(Scan::Up)}},
       {"NUL in a CSI", "\x1b[2\0x"s, {ch('x')}},
@@ -276,6 +275,88 @@ TEST(KeyDecoder, EscapeKey) {
       {"ESC then Alt+letter", "\x1b\x1bz", {charKey(kEsc), extendedKey(44)}},
       {"three ESCs", "\x1b\x1b\x1b", {charKey(kEsc), charKey(kEsc), charKey(kEsc)}},
   });
+}
+
+// Typed fast, or sent in one packet by a terminal that turns Alt into ESC:
+// a control key cannot go on a sequence, so the ESC was a key of its own.
+TEST(KeyDecoder, EscapeThenAControlKeyIsBothKeys) {
+  expectCases({
+      {"ESC Enter", "\x1b\r", {charKey(kEsc), charKey(kEnter)}},
+      {"ESC Ctrl+C", "\x1b\x03", {charKey(kEsc), charKey(kCtrlC)}},
+      {"ESC Tab", "\x1b\tx", {charKey(kEsc), charKey(kTab), ch('x')}},
+      {"ESC DEL", "\x1b\x7fx", {charKey(kEsc), charKey(kBackspace), ch('x')}},
+      {"ESC BS", "\x1b\bx", {charKey(kEsc), charKey(kBackspace), ch('x')}},
+      {"ESC line feed", "\x1b\n", {charKey(kEsc), ch('\n')}},
+      {"ESC NUL keeps only the ESC", "\x1b\0x"s, {charKey(kEsc), ch('x')}},
+      {"ESC ESC Enter", "\x1b\x1b\r", {charKey(kEsc), charKey(kEsc), charKey(kEnter)}},
+      {"ESC [ Enter: Alt+[ means nothing", "\x1b[\r", {charKey(kEnter)}},
+  });
+  // Both at once, with no wait for a deadline.
+  KeyDecoder d;
+  Keys out;
+  pushBytes(d, "\x1b\r", 0, out);
+  EXPECT_EQ(out, (Keys{charKey(kEsc), charKey(kEnter)}));
+  EXPECT_EQ(decoderDeadline(d), std::nullopt);
+}
+
+// CSI by its grammar: parameter bytes 0x30..0x3F, intermediates 0x20..0x2F,
+// one final 0x40..0x7E. Reports that some terminals send unasked, and
+// anything else not in the table, leave nothing behind.
+TEST(KeyDecoder, SequencesByTheGrammarAreSwallowedWhole) {
+  expectCases({
+      {"mode report with dollar", "x\x1b[1;2$yz", {ch('x'), ch('z')}},
+      {"private mode report", "x\x1b[?1;2$yz", {ch('x'), ch('z')}},
+      {"mode report of mode 2", "x\x1b[2;1$yz", {ch('x'), ch('z')}},
+      {"dollar after a separator", "x\x1b[3;$yz", {ch('x'), ch('z')}},
+      {"secondary attributes", "x\x1b[>0;276;0cz", {ch('x'), ch('z')}},
+      {"cursor style with a blank", "x\x1b[6 qz", {ch('x'), ch('z')}},
+      {"two intermediates", "x\x1b[1;0 $pz", {ch('x'), ch('z')}},
+      {"parameter after an intermediate", "x\x1b[1;2$3yz", {ch('x'), ch('z')}},
+      {"rxvt final with a modifier parameter", "x\x1b[3;5^z", {ch('x'), ch('z')}},
+      {"rxvt Shift+Del stays", "x\x1b[3$z", {ch('x'), ext(Scan::Del), ch('z')}},
+      {"rxvt Shift+PgDn stays", "\x1b[6$", {ext(Scan::PgDn)}},
+      {"rxvt Ctrl+Shift+F2 stays", "\x1b[12@", {ext(Scan::F2)}},
+  });
+}
+
+// OSC, DCS, SOS, PM and APC strings end at ST (ESC \) or BEL.
+TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
+  const std::string longString(4096, 'x');
+  expectCases({
+      {"OSC colour report, ST", "a\x1b]11;rgb:0000/0000/0000\x1b\\b", {ch('a'), ch('b')}},
+      {"OSC colour report, BEL", "a\x1b]10;rgb:ffff/ffff/ffff\x07" "b", {ch('a'), ch('b')}},
+      {"OSC title with controls and UTF-8", "\x1b]2;t\xC3\xA9\x01\r\x03x\x07", {}},
+      {"DCS capability reply", "a\x1bP1+r544e=787465726d\x1b\\b", {ch('a'), ch('b')}},
+      {"DCS with parameters", "\x1bP>|xterm(388)\x1b\\", {}},
+      {"APC graphics reply", "\x1b_Gi=31;OK\x1b\\", {}},
+      {"PM", "\x1b^private\x1b\\", {}},
+      {"SOS", "\x1bXa string\x07", {}},
+      {"a key right after", "\x1b]11;?\x07\x1b[A", {ext(Scan::Up)}},
+      {"empty OSC", "\x1b]\x07z", {ch('z')}},
+      {"cut short by a sequence", "\x1b]11;rgb\x1b[Bz", {ext(Scan::Down), ch('z')}},
+      {"cut short by ESC and Enter", "\x1b]0;x\x1b\r", {charKey(kEsc), charKey(kEnter)}},
+      {"cut short by ESC and a letter", "\x1b]0;x\x1bz", {extendedKey(44)}},
+      {"as long as the limit", "\x1b]" + longString + "\x07z", {ch('z')}},
+      {"beyond the limit, read again", "\x1b]" + longString + "yz", {ch('y'), ch('z')}},
+      {"unterminated, then silence", "\x1b]11;rgb:0000/00", {}},
+      {"Alt+] before silence", "\x1b]", {}},
+      {"Alt+Shift+P before silence", "\x1bP", {extendedKey(25)}},
+      {"Alt+Shift+X before silence", "\x1bX", {extendedKey(45)}},
+  });
+}
+
+TEST(KeyDecoder, ControlStringWaitsForItsRest) {
+  KeyDecoder d;
+  Keys out;
+  pushBytes(d, "\x1b]11;rgb:0000/", 100, out);
+  EXPECT_EQ(decoderDeadline(d), 350);
+  pushBytes(d, "0000/0000\x1b", 300, out);
+  EXPECT_EQ(decoderDeadline(d), 550) << "an ESC inside the string waits as long as the string";
+  expire(d, 549, out);
+  pushBytes(d, "\\", 549, out);
+  EXPECT_EQ(decoderDeadline(d), std::nullopt);
+  pushBytes(d, "k", 600, out);
+  EXPECT_EQ(out, Keys{ch('k')});
 }
 
 TEST(KeyDecoder, LoneEscapeOnlyAfterItsDeadline) {
@@ -351,11 +432,13 @@ TEST(KeyDecoder, UnresolvedSequenceCarriesOnWhenItsRestComesLate) {
 TEST(KeyDecoder, SplitsDecodeLikeOnePush) {
   const std::string stream =
       "a\x1b[1;5A\xC3\xA9\x1bOP\x1b[[C\x1b[3$\x1bx\x1b[200~z\xF0\x9F\x98\x80\x1b\x1b[B\r"
-      "\xE2\x95\x91\x1bO5A\x1b[24~\x1bOM\x1b[?25h\x7f\x1b";
+      "\xE2\x95\x91\x1bO5A\x1b[24~\x1bOM\x1b[?25h\x7f\x1b\r\x1b]11;rgb:0000/0000/0000\x1b\\q"
+      "\x1b[1;2$y\x1bP1+r\x07\x1b\x03\x1b";
   const Keys whole = {
       ch('a'),         ext(Scan::Up),  ch('\x82'),      ext(Scan::F1),       ext(Scan::F3),   ext(Scan::Del),
       extendedKey(45), ch('z'),        charKey(kEsc),   ext(Scan::Down),     charKey(kEnter), ch('\xBA'),
-      ext(Scan::Up),   ext(Scan::F12), charKey(kEnter), charKey(kBackspace), charKey(kEsc)};
+      ext(Scan::Up),   ext(Scan::F12), charKey(kEnter), charKey(kBackspace), charKey(kEsc),   charKey(kEnter),
+      ch('q'),         charKey(kEsc),  charKey(kCtrlC), charKey(kEsc)};
   ASSERT_EQ(decode(stream), whole);
   for (std::size_t i = 0; i <= stream.size(); ++i) {
     for (std::size_t j = i; j <= stream.size(); ++j) {
