@@ -34,7 +34,8 @@ struct Host {
   std::function<void(Console&)> bell;
   // Shows the final screen and gives the display back.
   std::function<void(Console&)> close;
-  // Ends the program with the status; does not return.
+  // Ends the program with the status and must not return (a function object
+  // cannot say so; endProgram aborts should it come back).
   std::function<void(Console&, int)> exit;
 };
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/screen_ops.h"
-
 namespace giro {
 
 std::string pollKey(Console& con) {
@@ -48,10 +46,5 @@ void emptyKeyboard(Console& con) {
 }
 
 void beep(Console& con) { con.host.bell(con); }
-
-void endProgram(Console& con, int status) {
-  closeConsole(con);
-  con.host.exit(con, status);
-}
 
 }  // namespace giro

@@ -20,7 +20,5 @@ void waitCounts(Console& con, long counts);
 void beep(Console& con);
 // Drops every key typed so far, those not yet read from the terminal too.
 void emptyKeyboard(Console& con);
-// Ends the program as at its normal end, with the status.
-void endProgram(Console& con, int status);
 
 }  // namespace giro

@@ -6,7 +6,7 @@
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/line_conversion.h"
-#include "console/screen_ops.h"
+#include "console/program_end.h"
 
 namespace giro {
 
@@ -88,13 +88,13 @@ void erase(Console& con, Editor& e, std::size_t at, std::size_t count) {
 }
 
 // Ctrl+C while typing: "*Break*", a key, and the program ends.
-void breakEntry(Console& con, Editor& e) {
+[[noreturn]] void breakEntry(Console& con, Editor& e) {
   placeCursor(con, e, e.text.size());
   emptyKeyboard(con);
-  writeText(con, "*Break*");
+  writeText(con.screen, "*Break*");
   con.screen.cursorVisible = false;
   lineEnd(con.screen);
-  writeText(con, "Hit any key to return to system");
+  writeText(con.screen, "Hit any key to return to system");
   lineEnd(con.screen);
   emptyKeyboard(con);
   waitKey(con);
@@ -161,7 +161,7 @@ std::string editLine(Console& con) {
 
 void redoFromStart(Console& con) {
   lineEnd(con.screen);
-  writeText(con, "Redo from start");
+  writeText(con.screen, "Redo from start");
   lineEnd(con.screen);
 }
 
@@ -169,7 +169,7 @@ void redoFromStart(Console& con) {
 
 std::string inputLine(Console& con, std::string_view prompt) {
   for (;;) {
-    writeText(con, prompt);
+    writeText(con.screen, prompt);
     if (auto text = convertText(editLine(con))) return *text;
     redoFromStart(con);
   }
@@ -177,11 +177,11 @@ std::string inputLine(Console& con, std::string_view prompt) {
 
 double inputNumber(Console& con, std::string_view prompt) {
   for (;;) {
-    writeText(con, prompt);
+    writeText(con.screen, prompt);
     const NumberConversion number = convertNumber(editLine(con));
     if (number.outcome == NumberConversion::Outcome::Number) return number.value;
     if (number.outcome == NumberConversion::Outcome::Overflow) {
-      writeText(con, "Overflow");
+      writeText(con.screen, "Overflow");
       lineEnd(con.screen);
     }
     redoFromStart(con);

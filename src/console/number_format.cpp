@@ -65,12 +65,12 @@ void printNumberUsing(Console& con, std::string_view picture, double x) {
   const std::size_t width = end - start;
 
   const std::string number = wholeNumberText(x);
-  writeText(con, picture.substr(0, start));
+  writeText(con.screen, picture.substr(0, start));
   if (number.size() <= width)
-    writeText(con, std::string(width - number.size(), ' ') + number);
+    writeText(con.screen, std::string(width - number.size(), ' ') + number);
   else
-    writeText(con, "%" + number);
-  writeText(con, picture.substr(end));
+    writeText(con.screen, "%" + number);
+  writeText(con.screen, picture.substr(end));
   lineEnd(con.screen);
 }
 

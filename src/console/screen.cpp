@@ -30,4 +30,8 @@ void writeChar(Screen& s, std::uint8_t c) {
   ++s.col;
 }
 
+void writeText(Screen& s, std::string_view text) {
+  for (char c : text) writeChar(s, static_cast<std::uint8_t>(c));
+}
+
 }  // namespace giro

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace giro {
 
@@ -45,5 +46,7 @@ struct Screen {
 // The core writing rules, on which every operation that writes rests.
 void writeChar(Screen& s, std::uint8_t c);
 void lineEnd(Screen& s);
+// Each character by the core rule, without the fit rule of print.
+void writeText(Screen& s, std::string_view text);
 
 }  // namespace giro

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing operations over the console's screen. Every one writes through
 // the core rules of screen.h; a call outside the ranges is a fault of the
-// caller and ends the program with "Illegal function call".
+// caller and ends the program with "Illegal function call" (program_end.h,
+// where closeConsole is too).
 
 #include <cstdint>
 #include <string>
@@ -21,9 +22,5 @@ void printLine(Console& con, std::string_view text);
 void tabTo(Console& con, int column);
 void printNumberUsing(Console& con, std::string_view picture, double x);
 std::string formatNumber(double x);
-void closeConsole(Console& con);
-
-// Writes each character by the core rule, without the fit rule of print.
-void writeText(Console& con, std::string_view text);
 
 }  // namespace giro

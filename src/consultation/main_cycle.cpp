@@ -1,6 +1,7 @@
 #include <string>
 
 #include "console/keyboard.h"
+#include "console/program_end.h"
 #include "console/random.h"
 #include "console/screen_ops.h"
 #include "consultation/consultation.h"

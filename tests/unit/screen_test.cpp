@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/program_end.h"
 #include "console/screen_ops.h"
 #include "support/script_host.h"
 
@@ -306,6 +307,15 @@ TEST(Screen, CloseConsoleGivesTheDisplayBack) {
   EXPECT_EQ(d.con.screen.row, 7);
   EXPECT_EQ(d.con.screen.col, 10);
   EXPECT_EQ(d.row(7), over(7, 9, "x"));
+}
+
+// The host's exit cannot be declared to end the program; if one comes back
+// nothing may run on as if the program were still there.
+TEST(ScreenDeathTest, AnExitThatReturnsStopsTheProgramHard) {
+  Console con;
+  con.host.close = [](Console&) {};
+  con.host.exit = [](Console&, int) {};
+  EXPECT_DEATH(endProgram(con, 0), "");
 }
 
 }  // namespace
