@@ -15,6 +15,9 @@ namespace giro {
 
 struct Console;
 
+// The console's own generator, which randomize seeds: uniform in [0, 1).
+double generatorValue(Console& con);
+
 // One count of a counting pause, and one poll of a counted key wait.
 inline constexpr int kCountMilliseconds = 1;
 inline constexpr int kPollMicroseconds = 600;
@@ -37,12 +40,13 @@ struct Host {
   // Ends the program with the status and must not return (a function object
   // cannot say so; endProgram aborts should it come back).
   std::function<void(Console&, int)> exit;
+  // Where rnd takes its values: the console's generator, unless the host
+  // brings its own (a visit played back from a script).
+  std::function<double(Console&)> random = generatorValue;
 };
 
 struct RandomSource {
   std::mt19937_64 engine{0};
-  // When set, rnd takes its values from here instead (scripted draws).
-  std::function<double()> replay;
 };
 
 struct Console {

@@ -6,11 +6,10 @@
 
 namespace giro {
 
-double rnd(Console& con) {
-  if (con.random.replay) return con.random.replay();
-  // The top 53 bits of a 64-bit Mersenne Twister draw, scaled into [0, 1).
-  return static_cast<double>(con.random.engine() >> 11) * 0x1.0p-53;
-}
+double rnd(Console& con) { return con.host.random(con); }
+
+// The top 53 bits of a 64-bit Mersenne Twister draw, scaled into [0, 1).
+double generatorValue(Console& con) { return static_cast<double>(con.random.engine() >> 11) * 0x1.0p-53; }
 
 void randomize(Console& con, double seed) { con.random.engine.seed(std::bit_cast<std::uint64_t>(seed)); }
 

@@ -26,7 +26,7 @@ void attach(Console& con, ScriptHost& host) {
   };
   con.host.close = [&host](Console&) { host.closed = true; };
   con.host.exit = [](Console&, int status) { throw ProgramEnded{status}; };
-  con.random.replay = [&host]() {
+  con.host.random = [&host](Console&) {
     if (host.draws.empty()) throw ScriptExhausted{"no more random values"};
     const double value = host.draws.front();
     host.draws.pop_front();

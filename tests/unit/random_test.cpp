@@ -52,7 +52,7 @@ TEST(Random, DrawFromAtTheEndsOfTheInterval) {
   for (int n : {1, 2, 3, 4, 5, 8, 10, 1500}) {
     for (double r : {0.0, highest}) {
       Console con;
-      con.random.replay = [r] { return r; };
+      con.host.random = [r](Console&) { return r; };
       EXPECT_EQ(drawFrom(con, n), r == 0 ? 1 : n) << "n " << n << ", rnd " << r;
     }
   }

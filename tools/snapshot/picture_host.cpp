@@ -32,7 +32,7 @@ void attach(Console& con, PictureHost& host) {
   con.host.exit = [](Console&, int status) {
     throw ScriptFailed{"the program ended from inside a visit, status " + std::to_string(status)};
   };
-  con.random.replay = [&host]() {
+  con.host.random = [&host](Console&) {
     if (host.draws.empty()) throw ScriptFailed{"the random values ran out"};
     const double value = host.draws.front();
     host.draws.pop_front();
