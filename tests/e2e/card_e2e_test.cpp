@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "e2e/program_run.h"
+#include "support/e2e/consultation_play.h"
 
 namespace giro::e2e {
 namespace {

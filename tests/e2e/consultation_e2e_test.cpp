@@ -9,27 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/program_run.h"
+#include "support/e2e/consultation_play.h"
 
 namespace giro::e2e {
 namespace {
 
 constexpr int kReportRow = 10;
-
-// The report's rows, from row 10 down to the first empty one.
-std::vector<std::string> reportRows(const Capture& cap) {
-  std::vector<std::string> rows;
-  for (int r = kReportRow; r <= cap.rows && !trimmedRow(cap, r).empty(); ++r)
-    rows.push_back(trimmedRow(cap, r));
-  return rows;
-}
-
-// The report as one text: each row was broken at a blank that is not shown.
-std::string reportText(const Capture& cap) {
-  std::string text;
-  for (const std::string& row : reportRows(cap)) text += (text.empty() ? "" : " ") + row;
-  return text;
-}
 
 // The fee when the report ends with the bill: "Mi deve £ ", digits, a full stop.
 std::optional<long> billedFee(const std::string& report) {
@@ -41,14 +26,17 @@ std::optional<long> billedFee(const std::string& report) {
   return std::stol(digits);
 }
 
-bool reportDone(const Capture& cap) {
-  return textAt(cap, 5, 24, 31) == "PREMERE UN TASTO PER CONTINUARE" && billedFee(reportText(cap));
-}
-
 TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   TmuxSession tmux(programSession());
   // Sexual complaints of a woman: the second group of questions.
-  ASSERT_TRUE(registerPatient(tmux, {"maria", "rossi", "42", "f", "3", "1"}));
+  Card card;
+  card.name = {"maria", "maria", "MARIA"};
+  card.surname = {"rossi", "rossi", "ROSSI"};
+  card.age = "42";
+  card.sex = "f";
+  card.category = "3";
+  card.complaint = "1";
+  ASSERT_TRUE(playTo(tmux, Phase::Question, card));
   const std::set<std::string> group = questionsOfGroup(2);
 
   std::set<std::string> asked;
@@ -79,7 +67,8 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
       << cap.text();
 
   // Nine pauses of up to a second and a half each build the report.
-  ASSERT_TRUE(tmux.waitFor(reportDone, 30s, &cap)) << cap.text();
+  ASSERT_TRUE(tmux.waitFor(reportShown, 30s, &cap)) << cap.text();
+  cap = settledScreen(tmux);
   const std::vector<std::string> rows = reportRows(cap);
   const std::string report = reportText(cap);
   EXPECT_EQ(strokeFaults(cap, {2, 16, std::string(kBanner), {15}}, kBlue, ColourDepth::TrueColour),

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "e2e/hardening_driver.h"
+#include "support/e2e/consultation_play.h"
 
 namespace giro::e2e::hardening {
 namespace {
@@ -169,7 +169,7 @@ class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
   const HostileCase& c = GetParam();
-  SessionOptions options = programOptions();
+  SessionOptions options = programSession();
   // What the sanitizer holds back of the freed memory would swamp the figure.
   if (kSanitized) options.environment.push_back({"ASAN_OPTIONS", "quarantine_size_mb=1"});
   TmuxSession tmux(options);
@@ -195,7 +195,7 @@ TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
   if (c.phase == Phase::Question) {
     EXPECT_TRUE(screensAgree(after, before)) << cellDifferences(after, before) << after.text();
   } else if (c.stream == Stream::Broken) {
-    EXPECT_EQ(rowWithoutBlanks(after, kNameRow), brokenLine());
+    EXPECT_EQ(trimmedRow(after, kNameRow), brokenLine());
     expectOtherRowsAsBefore(after, before);
   } else {
     expectOtherRowsAsBefore(after, before);
@@ -214,8 +214,8 @@ TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
         tmux,
         [](const Capture& s) {
           std::string rest;
-          for (int r = kNameRow + 1; r <= kNameLastRow; ++r) rest += rowWithoutBlanks(s, r);
-          return rowWithoutBlanks(s, kNameRow) == "    NOME:" && rest.empty();
+          for (int r = kNameRow + 1; r <= kNameLastRow; ++r) rest += trimmedRow(s, r);
+          return trimmedRow(s, kNameRow) == "    NOME:" && rest.empty();
         },
         "the line emptied"));
     tmux.sendText("Anna");
@@ -223,8 +223,7 @@ TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
     ASSERT_TRUE(cameAbout(
         tmux,
         [](const Capture& s) {
-          return rowWithoutBlanks(s, kNameRow) == "    NOME: ANNA" &&
-                 rowWithoutBlanks(s, kNameRow + 1) == " COGNOME:";
+          return trimmedRow(s, kNameRow) == "    NOME: ANNA" && trimmedRow(s, kNameRow + 1) == " COGNOME:";
         },
         "the name ANNA taken and COGNOME asked"));
   }
@@ -264,13 +263,13 @@ class OnePacket : public testing::TestWithParam<PacketCase> {};
 
 TEST_P(OnePacket, GivesEachKeyAndSwallowsEachReport) {
   const PacketCase& c = GetParam();
-  TmuxSession tmux(programOptions());
+  TmuxSession tmux(programSession());
   ASSERT_TRUE(playTo(tmux, Phase::Typing));
   tmux.sendBytes(c.bytes);
   ASSERT_TRUE(cameAbout(
       tmux,
       [&](const Capture& s) {
-        return rowWithoutBlanks(s, kNameRow) == c.row5 && rowWithoutBlanks(s, kNameRow + 1) == c.row6;
+        return trimmedRow(s, kNameRow) == c.row5 && trimmedRow(s, kNameRow + 1) == c.row6;
       },
       "rows 5 and 6: \"" + c.row5 + "\", \"" + c.row6 + "\"", 5s));
 }

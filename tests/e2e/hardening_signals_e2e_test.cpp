@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/hardening_driver.h"
+#include "support/e2e/consultation_play.h"
 
 namespace giro::e2e::hardening {
 namespace {
@@ -42,6 +42,9 @@ std::vector<SignalAtPhase> signalsAtPhases() {
   return cases;
 }
 
+// What the pane prints once the program has ended.
+constexpr std::string_view kEndMarker = "@@FINE@@";
+
 // The cells where the marker stands, found by their characters.
 std::vector<CapturedCell> markerCells(const Capture& cap) {
   const int length = static_cast<int>(kEndMarker.size());
@@ -66,7 +69,9 @@ class EndedBySignal : public testing::TestWithParam<SignalAtPhase> {};
 
 TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
   const SignalAtPhase& c = GetParam();
-  TmuxSession tmux(programOptions());
+  SessionOptions options = programSession();
+  options.afterExit = kEndMarker;
+  TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, c.phase));
   const TermColour background = tmux.capture().at(1, 1).bg;
   ASSERT_NE(describe(background), "default");
@@ -112,7 +117,7 @@ class StoppedAndContinued : public testing::TestWithParam<Phase> {};
 
 TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScreenAndGoesOn) {
   const Phase phase = GetParam();
-  SessionOptions options = programOptions();
+  SessionOptions options = programSession();
   options.asJob = true;
   TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, phase));
@@ -146,7 +151,7 @@ class StopSignalWithNobodyToContinue : public testing::TestWithParam<Phase> {};
 
 TEST_P(StopSignalWithNobodyToContinue, TakesTheTerminalAgainAtOnceAndGoesOn) {
   const Phase phase = GetParam();
-  TmuxSession tmux(programOptions());
+  TmuxSession tmux(programSession());
   ASSERT_TRUE(playTo(tmux, phase));
   const Capture before = settledScreen(tmux);
   const CursorState cursorBefore = tmux.cursor();

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/hardening_driver.h"
+#include "support/e2e/consultation_play.h"
 
 namespace giro::e2e::hardening {
 namespace {
@@ -34,27 +34,18 @@ bool allAscii(const Capture& cap) {
   return true;
 }
 
-// The report's rows joined again where the printing broke them at blanks.
-std::string reportText(const Capture& cap) {
-  std::string text;
-  for (int r = 10; r <= cap.rows; ++r) text += rowWithoutBlanks(cap, r) + " ";
-  std::string single;
-  for (char c : text)
-    if (c != ' ' || (!single.empty() && single.back() != ' ')) single += c;
-  return single;
-}
-
 void expectAsciiStandIns(TmuxSession& tmux) {
   ASSERT_TRUE(playTo(tmux, Phase::Title));
   Capture cap = settledScreen(tmux);
   EXPECT_TRUE(allAscii(cap)) << cap.text();
   // The terminal still sends UTF-8; the ò comes out as a plain o, and stays
   // so when the name is upper-cased (which changes only a to z).
-  const TypedName name{"Niccolò", "Niccolo", "NICCOLo"};
-  ASSERT_TRUE(playOn(tmux, Phase::Title, Phase::Question, name));
+  Card card;
+  card.name = {"Niccolò", "Niccolo", "NICCOLo"};
+  ASSERT_TRUE(playOn(tmux, Phase::Title, Phase::Question, card));
   cap = settledScreen(tmux);
   EXPECT_TRUE(allAscii(cap)) << cap.text();
-  ASSERT_TRUE(playOn(tmux, Phase::Question, Phase::FinalWait, name));
+  ASSERT_TRUE(playOn(tmux, Phase::Question, Phase::FinalWait, card));
   cap = settledScreen(tmux);
   EXPECT_TRUE(allAscii(cap)) << cap.text();
   const std::string report = reportText(cap);
@@ -129,7 +120,7 @@ class UnusualTerminal : public testing::TestWithParam<Surrounding> {};
 
 TEST_P(UnusualTerminal, ShowsTheConsultationAsWellAsItCan) {
   const Surrounding& s = GetParam();
-  SessionOptions options = programOptions();
+  SessionOptions options = programSession();
   options.environment = s.environment;
   options.rows = s.rows;
   TmuxSession tmux(options);

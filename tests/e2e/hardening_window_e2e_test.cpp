@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/hardening_driver.h"
+#include "support/e2e/consultation_play.h"
 
 namespace giro::e2e::hardening {
 namespace {
@@ -33,9 +33,9 @@ constexpr int kStormRounds = 3;
 // in any colour but the default ones.
 bool onlyTheNotice(const Capture& cap, WindowSize size) {
   if (cap.cols != size.cols || cap.rows != size.rows) return false;
-  if (rowWithoutBlanks(cap, 1) != kNotice.substr(0, static_cast<std::size_t>(size.cols))) return false;
+  if (trimmedRow(cap, 1) != kNotice.substr(0, static_cast<std::size_t>(size.cols))) return false;
   for (int r = 2; r <= cap.rows; ++r)
-    if (!rowWithoutBlanks(cap, r).empty()) return false;
+    if (!trimmedRow(cap, r).empty()) return false;
   for (const CapturedCell& cell : cap.cells)
     if (describe(cell.bg) != "default") return false;
   return true;
@@ -52,7 +52,7 @@ class WindowTooSmall : public testing::TestWithParam<Phase> {};
 
 TEST_P(WindowTooSmall, ShowsANoticeThenTheWholeScreenAgainAndTheConsultationGoesOn) {
   const Phase phase = GetParam();
-  TmuxSession tmux(programOptions());
+  TmuxSession tmux(programSession());
   ASSERT_TRUE(playTo(tmux, phase));
   const Capture before = settledScreen(tmux);
   for (WindowSize small : kTooSmall) {
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(hardening, WindowTooSmall,
 // While the program is stopped its window changes go to the shell: back in
 // the foreground it must look at the size afresh.
 TEST(WindowChangedWhileStopped, IsSeenWhenTheProgramComesBack) {
-  SessionOptions options = programOptions();
+  SessionOptions options = programSession();
   options.asJob = true;
   TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, Phase::Title));
@@ -97,8 +97,8 @@ bool thinkingOnScreen(const Capture& cap) {
   constexpr std::string_view kThinking = "MUMBLE, MUMBLE...";
   if (cap.cols != 80 || cap.rows != 25 || !allOnOneBackground(cap, 25)) return false;
   for (int r = 1; r <= 25; ++r)
-    if (r != 10 && !rowWithoutBlanks(cap, r).empty()) return false;
-  const std::string row = rowWithoutBlanks(cap, 10);
+    if (r != 10 && !trimmedRow(cap, r).empty()) return false;
+  const std::string row = trimmedRow(cap, 10);
   if (row.size() <= 30 || row.find_first_not_of(' ') != 30) return false;
   return kThinking.substr(0, row.size() - 30) == row.substr(30);
 }
@@ -133,7 +133,7 @@ class WindowStorm : public testing::TestWithParam<StormCase> {};
 
 TEST_P(WindowStorm, EndsOnTheWholeScreenAndTheConsultationGoesOn) {
   const StormCase& c = GetParam();
-  TmuxSession tmux(programOptions());
+  TmuxSession tmux(programSession());
   if (c.phase != Phase::Title) {
     ASSERT_TRUE(playTo(tmux, c.phase));
   }

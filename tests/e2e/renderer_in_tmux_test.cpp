@@ -18,63 +18,15 @@
 #include "console/cp437.h"
 #include "console/renderer.h"
 #include "console/screen.h"
-#include "e2e/tmux_session.h"
+#include "support/e2e/screen_checks.h"
+#include "support/e2e/tmux_session.h"
 
 namespace giro {
 namespace {
 
 using e2e::Capture;
-using e2e::TermColour;
+using e2e::shows;
 using namespace std::chrono_literals;
-
-// The terminal's fixed colours, as xterm defines them, and the VGA values the
-// renderer assumes for the 16 ANSI colours.
-constexpr std::array<int, 6> kXtermCubeLevels = {0, 95, 135, 175, 215, 255};
-constexpr std::array<Rgb, 16> kVga = {{
-    {0, 0, 0},
-    {170, 0, 0},
-    {0, 170, 0},
-    {170, 85, 0},
-    {0, 0, 170},
-    {170, 0, 170},
-    {0, 170, 170},
-    {170, 170, 170},
-    {85, 85, 85},
-    {255, 85, 85},
-    {85, 255, 85},
-    {255, 255, 85},
-    {85, 85, 255},
-    {255, 85, 255},
-    {85, 255, 255},
-    {255, 255, 255},
-}};
-
-Rgb xterm256(int index) {
-  if (index >= 232) {
-    auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
-    return {v, v, v};
-  }
-  int i = index - 16;
-  auto level = [](int l) { return static_cast<std::uint8_t>(kXtermCubeLevels[l]); };
-  return {level(i / 36), level(i / 6 % 6), level(i % 6)};
-}
-
-bool near(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) <= 10 && std::abs(a.g - b.g) <= 10 && std::abs(a.b - b.b) <= 10;
-}
-
-// Whether the terminal shows `want` as well as the depth allows.
-bool shows(const TermColour& c, Rgb want, ColourDepth depth) {
-  switch (depth) {
-    case ColourDepth::TrueColour:
-      return c == TermColour::direct(want);
-    case ColourDepth::Cube256:
-      return c.kind == TermColour::Kind::Palette && c.index >= 16 && near(xterm256(c.index), want);
-    case ColourDepth::Ansi16:
-      break;
-  }
-  return c.kind == TermColour::Kind::Palette && c.index < 16 && kVga[c.index] == want;
-}
 
 // Scenes: model states built with the core writing rule.
 void fill(Screen& s, std::uint8_t ch, int fg, int bg) {
@@ -209,11 +161,15 @@ std::string colourGrid(const Screen& s, int rows, ColourDepth depth, const Captu
 struct Terminal {
   const char* term;
   const char* colorterm;
+  ColourDepth depth;  // what the program must choose for them
 };
 
 void checkInTmux(const Scene& scene, Terminal terminal) {
-  ColourDepth depth = colourDepthFor(terminal.term, terminal.colorterm);
-  Shown shown = renderScene(scene, depth);
+  const ColourDepth depth = terminal.depth;
+  const ColourDepth chosen = colourDepthFor(terminal.term, terminal.colorterm);
+  EXPECT_EQ(chosen, depth) << "the colour depth chosen for TERM=" << terminal.term
+                           << " COLORTERM=" << terminal.colorterm;
+  Shown shown = renderScene(scene, chosen);
   std::string file = testing::TempDir() + "giro-render-" + std::to_string(getpid()) + ".bin";
   std::ofstream(file, std::ios::binary) << shown.bytes;
 
@@ -221,7 +177,7 @@ void checkInTmux(const Scene& scene, Terminal terminal) {
   options.rows = scene.termRows;
   options.environment = {{"TERM", terminal.term}, {"COLORTERM", terminal.colorterm}, {"LANG", "C.UTF-8"}};
   // Output processing off, as the program has it.
-  options.command = {"/bin/sh", "-c", "stty -opost; cat \"$1\"; exec sleep 100", "sh", file};
+  options.command = {"/bin/sh", "-c", "stty -opost; cat \"$1\"", "sh", file};
   e2e::TmuxSession tmux(options);
 
   int rows = std::min(scene.termRows, kRows);
@@ -267,13 +223,14 @@ const std::vector<Scene>& scenes() {
 TEST(RendererInTmux, TrueColourShowsTheModel) {
   for (const Scene& scene : scenes()) {
     SCOPED_TRACE(scene.name);
-    checkInTmux(scene, {"xterm-256color", "truecolor"});
+    checkInTmux(scene, {"xterm-256color", "truecolor", ColourDepth::TrueColour});
   }
 }
 
 TEST(RendererInTmux, LowerColourDepthsShowTheModelInTheNearestColours) {
   for (const char* name : {"the sixteen colours", "palette change"})
-    for (Terminal terminal : {Terminal{"xterm-256color", ""}, Terminal{"xterm", ""}})
+    for (Terminal terminal :
+         {Terminal{"xterm-256color", "", ColourDepth::Cube256}, Terminal{"xterm", "", ColourDepth::Ansi16}})
       for (const Scene& scene : scenes())
         if (std::string_view(scene.name) == name) {
           SCOPED_TRACE(std::string(name) + " with TERM=" + terminal.term);

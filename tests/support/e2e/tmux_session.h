@@ -1,33 +1,36 @@
 #pragma once
 // End-to-end tests against a real terminal emulator: tmux.
 //
-// A TmuxSession starts a tmux server of its own (a socket named for this
-// session, no configuration file), with one window of a given size running a
-// given command, and kills the server when it goes away. Tests type into the
-// pane, read its screen back as text or as cells with colours, and wait for
+// A TmuxSession starts a tmux server of its own (a private socket in a
+// folder of the session, no configuration file), with one window of a given
+// size running a given command, and kills the server when it goes away.
+// Tests type into the pane, read its screen back (capture.h), and wait for
 // the screen to reach a state by polling it against a deadline.
 //
 //   giro::e2e::SessionOptions options;
 //   options.command = {GIROSCOPIO_BINARY};
-//   options.environment.push_back({"COLORTERM", "truecolor"});
 //   giro::e2e::TmuxSession tmux(options);
 //   ASSERT_TRUE(tmux.waitForText("DOTTOR"));
 //   tmux.sendKeys({"Escape"});
 //   ASSERT_TRUE(tmux.waitForExit());
 //   EXPECT_EQ(tmux.exitStatus(), 0);
 //
-// The command runs under a small shell wrapper that records the command's own
-// pid and, when it ends, its exit status (128 + n after signal n) in files of
-// the session, because tmux 3.3a does not always report a dead pane's status.
-// The pane stays on the screen after the command ends (remain-on-exit), with
-// no "Pane is dead" line, so the last screen can still be captured.
+// The command runs under a small shell wrapper in the pane. It records the
+// command's pid, the terminal's modes (`stty -g`) just before the command
+// starts and right after it ends, and its exit status (128 + n after signal
+// n), because tmux 3.3a does not always report a dead pane's status. Then it
+// prints SessionOptions::afterExit, sets the pane's title to a marker and
+// stays, silent, so that the pane lives on as the command left it (tmux
+// reports no cursor for a dead pane). The exit status counts as known only
+// once tmux has drawn the marker: whatever the command wrote is on the
+// screen by then.
 //
-// Known limits of tmux 3.3a: capture-pane does not report the background of
-// cells that were only erased (they come back in default colours), and every
-// character is taken to fill one cell (no wide or combining characters).
+// Nothing outlives the test: the wrapper's last wait and a watchdog in the
+// server hold a pipe whose other end only the test holds. When the test ends
+// in any way, SIGKILL included, the watchdog kills the server and removes
+// the session's folder. The folder is made under TMUX_TMPDIR when it is set.
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -36,56 +39,20 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen.h"
+#include "support/e2e/capture.h"
 
 namespace giro::e2e {
 
 using namespace std::chrono_literals;
 
-// A colour as tmux reports it for a cell.
-struct TermColour {
-  enum class Kind { Default, Palette, Rgb };
-  Kind kind = Kind::Default;
-  int index = 0;     // Palette: 0..255; 0..7 from SGR 30-37/40-47, 8..15 from 90-97/100-107
-  Rgb rgb{0, 0, 0};  // Rgb: from SGR 38;2;r;g;b / 48;2;r;g;b
-  friend bool operator==(const TermColour&, const TermColour&) = default;
-
-  static TermColour palette(int i) { return {Kind::Palette, i, {0, 0, 0}}; }
-  static TermColour direct(Rgb c) { return {Kind::Rgb, 0, c}; }
-};
-std::string describe(const TermColour& c);  // "default", "palette 4", "rgb 0,0,170"
-
-struct CapturedCell {
-  std::string text = " ";  // the cell's character in UTF-8
-  TermColour fg, bg;
-};
-
-struct Capture {
-  int rows = 0, cols = 0;
-  std::vector<CapturedCell> cells;  // row by row
-  const CapturedCell& at(int row, int col) const { return cells[(row - 1) * cols + (col - 1)]; }
-  // The row's characters, padded with blanks to the pane width.
-  std::string rowText(int row) const;
-  // All rows, trailing blanks removed, each ending in a line end.
-  std::string text() const;
-  bool contains(std::string_view text) const;
-};
-
-// Parses the output of `capture-pane -p -e -N` for a pane of the given size.
-// The SGR state carries over from one row to the next, as tmux emits it.
-Capture parseCapture(std::string_view output, int rows, int cols);
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
 struct SessionOptions {
   std::vector<std::string> command;  // the program and its arguments, run without a shell
   int cols = 80, rows = 25;
   // The pane's whole environment, besides PATH and HOME passed on from the test.
-  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
-                                                                  {"LANG", "C.UTF-8"}};
-  // When set, the wrapper also notes the pane terminal's modes (`stty -g`)
-  // just before the command starts and right after it ends, then prints
-  // afterExit on the pane and stays, silent: the pane lives on as the command
-  // left it (tmux reports no cursor for a dead pane).
-  bool recordTerminalModes = false;
+  Environment environment = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+  // Printed on the pane once the command has ended.
   std::string afterExit;
   // When set, the command runs as a job of a shell with job control, as an
   // interactive shell runs it: in a process group of its own, in the
@@ -93,7 +60,6 @@ struct SessionOptions {
   // one aimed at the pane's first process group, which has no parent in the
   // session. While the job is stopped the shell has the terminal, until
   // continueJob() has it bring the job back (fg, which sends SIGCONT).
-  // Implies the wrapper of recordTerminalModes.
   bool asJob = false;
 };
 
@@ -101,6 +67,9 @@ struct CursorState {
   int row = 1, col = 1;  // 1-based
   bool visible = true;
 };
+
+// Polls until the condition holds; false if the deadline passed first.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s);
 
 class TmuxSession {
  public:
@@ -128,16 +97,15 @@ class TmuxSession {
   // Resizes the window (the program gets SIGWINCH).
   void resize(int cols, int rows);
 
-  int panePid();     // the pane's first process: the wrapper shell
   int programPid();  // the command itself; waits until it has started
   void signalProgram(int signal);
 
-  bool paneDead();
-  std::optional<int> exitStatus();  // once the command has ended
+  // Once the command has ended and all it wrote is on the screen.
+  std::optional<int> exitStatus();
   bool waitForExit(std::chrono::milliseconds timeout = 10s);
 
-  // With recordTerminalModes: the modes as `stty -g` gave them before the
-  // command started, and after it ended (once it has).
+  // The modes as `stty -g` gave them before the command started, and after
+  // it ended (once it has).
   std::optional<std::string> modesAtStart();
   std::optional<std::string> modesAtEnd();
   // The pane's terminal device, and its modes as they are now.
@@ -159,10 +127,12 @@ class TmuxSession {
   const std::string& pane() const { return pane_; }
 
  private:
+  void shutDown();
+
   std::string dir_;     // the session's own files
-  std::string socket_;  // the server's socket name (-L)
-  std::string socketPath_;
-  std::string pane_;  // the pane id, "%0"
+  std::string socket_;  // the server's socket, in dir_
+  std::string pane_;    // the pane id, "%0"
+  int alive_ = -1;      // the test's end of the pipe that keeps the session
   int rows_, cols_;
 };
 

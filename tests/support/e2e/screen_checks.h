@@ -1,30 +1,23 @@
 #pragma once
-// The real program in a tmux pane of its own, and what its tests keep
-// asking of the screen: expected pictures, colours at a colour depth, rows
-// as text, the bell and the cursor, and the steps a person takes through the
-// card.
+// What the end-to-end tests ask of a captured screen: colours as well as a
+// colour depth shows them, expected strokes and whole pictures, screens
+// compared cell by cell, and waits with a message that shows the last screen.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "console/colour.h"
 #include "console/screen.h"
-#include "e2e/tmux_session.h"
+#include "support/e2e/capture.h"
+#include "support/e2e/tmux_session.h"
 
 namespace giro::e2e {
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-// A 24-bit colour terminal in a UTF-8 locale.
-Environment trueColourTerminal();
 
 // The sixteen colours by colour number in the standard palette (VGA
 // values). The program shows its background, colour 0, in colour 1's blue.
@@ -67,47 +60,34 @@ std::vector<std::string> pictureFaults(const Capture& cap, const Picture& pictur
 // The faults as one message, at most the first dozen.
 std::string listed(const std::vector<std::string>& faults);
 
-// The UTF-8 text split into its characters.
-std::vector<std::string> characters(std::string_view text);
-// A row without its trailing blanks.
-std::string trimmedRow(const Capture& cap, int row);
-// The text shown on a row from a column, `length` cells.
-std::string textAt(const Capture& cap, int row, int col, int length);
+// Whether every cell of the first rows shows in one background that is not
+// the default one: the program's whole screen, as opposed to a notice or a
+// foreign screen.
+bool allOnOneBackground(const Capture& cap, int rows);
+// Same size, and every cell with the same character and colours (a blank's
+// foreground does not count).
+bool screensAgree(const Capture& a, const Capture& b);
+// The cells where the capture differs from the one expected, the first dozen.
+std::string cellDifferences(const Capture& shown, const Capture& expected);
 
-// The title screen, as it is drawn on the blue background; the same cells in
-// black once the program has given the terminal back.
-Picture titlePicture(Rgb background);
-inline constexpr std::string_view kTitlePrompt =
-    "  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare.";
-inline constexpr std::string_view kBanner = "* IL DOTTOR GIROSCOPIO * Studio medico, Genova *";
-
-// The program in a pane of its own, with the terminal's modes noted before it
-// starts and after it ends; the pane stays as the program left it.
-SessionOptions programSession(const Environment& environment = trueColourTerminal());
-// Whether the program has ended and the modes it found are back.
-testing::AssertionResult modesKept(TmuxSession& tmux);
+// Waits until the condition holds; on failure the message tells what never
+// came and shows the last screen.
+testing::AssertionResult cameAbout(TmuxSession& tmux, const std::function<bool(const Capture&)>& condition,
+                                   std::string_view what, std::chrono::milliseconds timeout = 20s);
+// Captures until two captures in a row agree.
+Capture settledScreen(TmuxSession& tmux);
+// Waits until the screen agrees with the one expected.
+testing::AssertionResult screenComesBack(TmuxSession& tmux, const Capture& expected,
+                                         std::chrono::milliseconds timeout = 20s);
 
 // Whether the terminal bell has rung in the pane since the session began.
 bool bellRang(TmuxSession& tmux);
-bool waitForBell(TmuxSession& tmux, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool waitForBell(TmuxSession& tmux, std::chrono::milliseconds timeout = 10s);
 bool waitForCursor(TmuxSession& tmux, int row, int col, bool visible,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = 10s);
 // Sends the key again whenever `seen` has not come about within a while:
 // for keys that the program may drop while it clears its type-ahead.
 bool pressUntil(TmuxSession& tmux, std::string_view key, const std::function<bool()>& seen,
-                std::chrono::milliseconds timeout = std::chrono::seconds(10));
-
-// A patient's card as typed: each line and key sent only once the program
-// asks for it.
-struct CardEntry {
-  std::string name, surname, age;
-  std::string sex, category, complaint;  // single keys
-};
-// From the title screen to the first question; false when a step never came.
-bool registerPatient(TmuxSession& tmux, const CardEntry& card);
-// The ten questions of a group, as the terminal shows them.
-std::set<std::string> questionsOfGroup(int group);
-// The question shown on row 8 once a question screen is complete, or "".
-std::string shownQuestion(const Capture& cap);
+                std::chrono::milliseconds timeout = 10s);
 
 }  // namespace giro::e2e
