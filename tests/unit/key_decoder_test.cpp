@@ -324,7 +324,10 @@ TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
   const std::string longString(4096, 'x');
   expectCases({
       {"OSC colour report, ST", "a\x1b]11;rgb:0000/0000/0000\x1b\\b", {ch('a'), ch('b')}},
-      {"OSC colour report, BEL", "a\x1b]10;rgb:ffff/ffff/ffff\x07" "b", {ch('a'), ch('b')}},
+      {"OSC colour report, BEL",
+       "a\x1b]10;rgb:ffff/ffff/ffff\x07"
+       "b",
+       {ch('a'), ch('b')}},
       {"OSC title with controls and UTF-8", "\x1b]2;t\xC3\xA9\x01\r\x03x\x07", {}},
       {"DCS capability reply", "a\x1bP1+r544e=787465726d\x1b\\b", {ch('a'), ch('b')}},
       {"DCS with parameters", "\x1bP>|xterm(388)\x1b\\", {}},
