@@ -1,13 +1,13 @@
 #!/bin/sh
-# The Debian package as a user gets it: built with cpack from the build
-# folder, its contents and fields checked, unpacked into a scratch root (never
-# installed on this machine), its manual page rendered, and the unpacked
-# program played in tmux from the title to ESC, which must end it with 0.
+# The Debian package as a user gets it: its contents and fields checked,
+# unpacked into a scratch root (never installed on this machine), its manual
+# page rendered, and the unpacked program played in tmux from the title to
+# ESC, which must end it with 0.
 #
-#   install_test.sh CPACK BUILD_FOLDER TMUX DPKG_DEB
+#   install_test.sh PACKAGE_FOLDER TMUX DPKG_DEB GROFF VERSION
 set -eu
 
-cpack=$1 build=$2 tmux_program=$3 dpkg_deb=$4
+out=$1 tmux_program=$2 dpkg_deb=$3 groff=$4 version=$5
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/giroscopio-package.XXXXXX")
 socket="giroscopio-package-$$"
@@ -39,19 +39,19 @@ wait_until() {
 }
 
 # --- the package
-"$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
-set -- "$scratch"/out/giroscopio_*.deb
-if [ $# -ne 1 ] || [ ! -f "$1" ]; then fail "cpack made no single giroscopio_*.deb: $*"; fi
+set -- "$out"/giroscopio_*.deb
+[ -f "$1" ] || fail "no package in $out"
 deb=$1
 
 "$dpkg_deb" -c "$deb" >"$scratch/contents"
-grep -Eq ' \./usr/bin/giroscopio$' "$scratch/contents" || fail "no usr/bin/giroscopio in the package"
-manual=$(grep -Eo '\./usr/share/man/man6/giroscopio\.6(\.gz)?$' "$scratch/contents") ||
-  fail "no manual page in usr/share/man/man6"
+for path in ./usr/games/giroscopio ./usr/share/man/man6/giroscopio.6.gz \
+  ./usr/share/doc/giroscopio/copyright ./usr/share/doc/giroscopio/changelog.gz; do
+  grep -Eq " $path\$" "$scratch/contents" || fail "no $path in the package"
+done
 
 field() { "$dpkg_deb" -f "$deb" "$1"; }
 [ "$(field Package)" = giroscopio ] || fail "package name: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "version: $(field Version), not $version"
 [ "$(field Section)" = games ] || fail "section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 field Depends | grep -q 'libc6' || fail "depends: $(field Depends)"
@@ -59,22 +59,17 @@ field Depends | grep -q 'libc6' || fail "depends: $(field Depends)"
 # --- unpacked into a root of its own
 root="$scratch/root"
 "$dpkg_deb" -x "$deb" "$root"
-program="$root/usr/bin/giroscopio"
-[ -x "$program" ] || fail "usr/bin/giroscopio is not executable"
+program="$root/usr/games/giroscopio"
+[ -x "$program" ] || fail "usr/games/giroscopio is not executable"
+doc="$root/usr/share/doc/giroscopio"
+grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file names no licence"
+gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^giroscopio ($version) " ||
+  fail "the changelog's last entry is not for $version"
 
-page="$root/${manual#./}"
-case "$page" in
-  *.gz) gzip -dc "$page" >"$scratch/giroscopio.6" ;;
-  *) cp "$page" "$scratch/giroscopio.6" ;;
-esac
-if command -v groff >/dev/null; then
-  LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -P-cbou "$scratch/giroscopio.6" >"$scratch/manual.txt" 2>"$scratch/manual.err"
-elif command -v man >/dev/null; then
-  MANWIDTH=80 man -l "$scratch/giroscopio.6" >"$scratch/manual.txt" 2>"$scratch/manual.err"
-else
-  echo "install_test: neither groff nor man to render the manual page" >&2
-  exit 77
-fi
+gzip -dc "$root/usr/share/man/man6/giroscopio.6.gz" >"$scratch/giroscopio.6"
+grep -q "^\.TH GIROSCOPIO 6 \"[0-9-]*\" \"giroscopio $version\"" "$scratch/giroscopio.6" ||
+  fail "the manual page is not dated or not for $version"
+LC_ALL=C.UTF-8 "$groff" -man -Tutf8 -ww -P-cbou "$scratch/giroscopio.6" >"$scratch/manual.txt" 2>"$scratch/manual.err"
 [ ! -s "$scratch/manual.err" ] || { cat "$scratch/manual.err" >&2; fail "the manual page renders with warnings"; }
 grep -q 'EXIT STATUS' "$scratch/manual.txt" || fail "the manual page did not render"
 
@@ -92,4 +87,4 @@ wait_until "the title" 10 shows_title
 tmux send-keys Escape
 wait_until "the program to end" 10 test -f "$status"
 [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status") after ESC on the title"
-echo "install_test: $(basename "$deb") builds, unpacks, has its manual page and plays"
+echo "install_test: $(basename "$deb") unpacks, has its papers and manual page, and plays"
