@@ -1,5 +1,6 @@
-// Il Dottor Giroscopio: the program's entry. It checks that it runs in a
-// real terminal, takes it, and plays consultations until ESC on the title.
+// Il Dottor Giroscopio: the program's entry. It answers --help and
+// --version without a terminal; otherwise it checks that it runs in a real
+// terminal, takes it, and plays consultations until ESC on the title.
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -29,6 +30,32 @@ double timeOfDay() {
   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + hundredths / 100.0;
 }
 
+constexpr const char* kUsage =
+    "Usage: giroscopio [--help | --version]\n"
+    "Il Dottor Giroscopio, a joke doctor for the colour text terminal, in Italian.\n"
+    "Run it in a terminal of at least 80 columns and 24 rows; ESC on the title\n"
+    "screen ends it. Any other argument is ignored.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and the licence and exit\n"
+    "\n"
+    "How to play, the keys and the exit status: giroscopio(6).\n";
+
+constexpr const char* kVersion = "giroscopio " GIROSCOPIO_VERSION
+                                 "\n"
+                                 "Copyright (c) 2026 Giroscopio developers\n"
+                                 "Licence: MIT, with no warranty.\n";
+
+// What the command line asks for: the first --help or --version decides;
+// every other argument is ignored, as the program always did.
+const char* answerFor(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return kUsage;
+    if (std::strcmp(argv[i], "--version") == 0) return kVersion;
+  }
+  return nullptr;
+}
+
 bool utf8Locale() {
   std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -36,7 +63,10 @@ bool utf8Locale() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const char* answer = answerFor(argc, argv)) {
+    return std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const char* term = std::getenv("TERM");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("giroscopio: needs a terminal on standard input and output\n", stderr);
