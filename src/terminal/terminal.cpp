@@ -3,32 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-
 namespace giro {
 
 namespace {
-
-// What a fatal fault still needs to give the terminal back: kept where a
-// signal handler can reach it.
-struct Emergency {
-  volatile sig_atomic_t armed = 0;
-  int fd = 0;
-  int outFd = 1;
-  termios modes{};
-};
-Emergency emergency;
-
-void onFatalFault(int sig) {
-  if (emergency.armed) {
-    static const char kReset[] = "\x1b[0m\x1b[?25h\r\n";
-    [[maybe_unused]] auto written = write(emergency.outFd, kReset, sizeof kReset - 1);
-    tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
-  }
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
 
 termios rawModes(const termios& found) {
   termios raw = found;
@@ -44,50 +21,11 @@ termios rawModes(const termios& found) {
 }  // namespace
 
 bool enterRawMode(Terminal& t) {
-  if (tcgetattr(t.in, &t.found) != 0) return false;
-  const termios raw = rawModes(t.found);
-  if (tcsetattr(t.in, TCSAFLUSH, &raw) != 0) return false;
-  t.raw = true;
-  emergency.fd = t.in;
-  emergency.outFd = t.out;
-  emergency.modes = t.found;
-  emergency.armed = 1;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ})
-    signal(sig, onFatalFault);
-  t.undo.push_back([&t] {
-    tcsetattr(t.in, TCSADRAIN, &t.found);
-    emergency.armed = 0;
-    t.raw = false;
-  });
-  return true;
-}
-
-void reenterRawMode(Terminal& t) {
-  if (!t.raw) return;
-  const termios raw = rawModes(t.found);
-  tcsetattr(t.in, TCSANOW, &raw);
-}
-
-void restoreTerminal(Terminal& t) {
-  while (!t.undo.empty()) {
-    auto step = std::move(t.undo.back());
-    t.undo.pop_back();
-    step();
-  }
-}
-
-void writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // the terminal is gone; nothing more can be shown
-    }
-  }
+  termios found{};
+  if (tcgetattr(t.in, &found) != 0) return false;
+  const termios raw = rawModes(found);
+  if (!pushUndoModes(t.wayBack, t.in, found, raw)) return false;
+  return tcsetattr(t.in, TCSAFLUSH, &raw) == 0;
 }
 
 TerminalSize terminalSize(const Terminal& t) {

@@ -1,32 +1,26 @@
 #pragma once
-// The real terminal: its modes and its size. Every mode switched on pushes
-// the step that switches it off; restoreTerminal runs them all, once, however
-// often it is reached.
+// The real terminal: its modes and its size. Every mode the program changes
+// goes on the way back before it is changed.
 
 #include <termios.h>
 
-#include <functional>
-#include <string>
-#include <vector>
+#include <string_view>
+
+#include "terminal/way_back.h"
 
 namespace giro {
 
 struct Terminal {
   int in = 0;
   int out = 1;
-  termios found{};  // the modes as they were found
-  bool raw = false;
-  std::vector<std::function<void()>> undo;
+  WayBack wayBack;
 };
+
+// Colours and cursor as the terminal's defaults: written on every way out.
+inline constexpr std::string_view kScreenBack = "\x1b[0m\x1b[?25h";
 
 // Raw mode: no echo, no line buffering, no signals or flow control from keys.
 bool enterRawMode(Terminal& t);
-// Raw mode again after the program was stopped and continued.
-void reenterRawMode(Terminal& t);
-void restoreTerminal(Terminal& t);
-
-// Writes all of the text, retrying after interruptions.
-void writeAll(int fd, const std::string& text);
 
 struct TerminalSize {
   int rows = 25;

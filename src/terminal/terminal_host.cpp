@@ -1,10 +1,8 @@
 #include "terminal/terminal_host.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -12,36 +10,45 @@
 #include <vector>
 
 #include "terminal/signals.h"
+#include "terminal/terminal_io.h"
 
 namespace giro {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 4096;
-
-std::int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// How long a program that is ending waits for a terminal slow to take its
+// last screen; one that takes nothing gets only the way back.
+constexpr std::int64_t kLastScreenMilliseconds = 250;
 
 void flush(TerminalHost& h, const Console& con) {
   render(h.renderer, con.screen, h.output);
   if (h.output.empty()) return;
-  writeAll(h.terminal.out, h.output);
+  sendOutput(h, h.output);
   h.output.clear();
 }
 
-// The last screen in the standard colours, the cursor shown, the modes back.
-void giveBack(TerminalHost& h, const Console& con) {
+// The last screen in the standard colours, the cursor shown, then every mode
+// back. A terminal that is not reading gets no last screen, only what waits
+// for it dropped.
+void giveBack(TerminalHost& h, const Console& con, std::optional<std::int64_t> deadlineMs = std::nullopt) {
   if (h.givenBack) return;
   h.givenBack = true;
-  Screen last = con.screen;
-  last.palette = kStandardPalette;
-  last.cursorVisible = true;
-  renderFinal(h.renderer, last, h.output);
-  writeAll(h.terminal.out, h.output);
-  h.output.clear();
-  restoreTerminal(h.terminal);
+  if (!h.outputStuck) {
+    Screen last = con.screen;
+    last.palette = kStandardPalette;
+    last.cursorVisible = true;
+    h.output.clear();
+    renderFinal(h.renderer, last, h.output);
+    sendOutput(h, h.output, deadlineMs);
+    h.output.clear();
+  }
+  if (h.outputStuck) tcflush(h.terminal.out, TCOFLUSH);
+  giveTerminalBack(h.terminal.wayBack, Scope::Everything);
+}
+
+[[noreturn]] void endBySignal(TerminalHost& h, const Console& con, int sig) {
+  giveBack(h, con, nowMs() + kLastScreenMilliseconds);
+  dieBy(sig);
 }
 
 void queueKeys(Console& con, std::vector<std::string>& keys) {
@@ -50,18 +57,14 @@ void queueKeys(Console& con, std::vector<std::string>& keys) {
 }
 
 void takeInput(TerminalHost& h, Console& con) {
-  char buffer[kReadChunk];
+  std::string bytes;
   std::vector<std::string> keys;
   for (;;) {
-    pollfd in{h.terminal.in, POLLIN, 0};
-    if (poll(&in, 1, 0) <= 0 || !(in.revents & (POLLIN | POLLHUP | POLLERR))) break;
-    const ssize_t n = read(h.terminal.in, buffer, sizeof buffer);
-    if (n <= 0) {
-      // The terminal has gone away: nobody is left to play.
-      giveBack(h, con);
-      std::_Exit(128 + SIGHUP);
-    }
-    pushBytes(h.decoder, std::string_view(buffer, static_cast<std::size_t>(n)), nowMs(), keys);
+    const ReadResult got = readInput(h, bytes);
+    if (got == ReadResult::Nothing) break;
+    // The terminal has gone away: nobody is left to play.
+    if (got == ReadResult::HungUp) endBySignal(h, con, SIGHUP);
+    pushBytes(h.decoder, bytes, nowMs(), keys);
     queueKeys(con, keys);
   }
   expire(h.decoder, nowMs(), keys);
@@ -77,17 +80,19 @@ void readWindowSize(TerminalHost& h) {
 // The window may have changed while the program was stopped: its SIGWINCH
 // went to the shell.
 void takeTerminalAgain(TerminalHost& h) {
-  reenterRawMode(h.terminal);
+  takeTerminalAgain(h.terminal.wayBack);
   readWindowSize(h);
 }
 
-void suspend(TerminalHost& h) {
-  std::string out = "\x1b[0m\x1b[?25h";
-  const int bottom = std::min(h.renderer.termRows, kRows);
-  out += "\x1b[" + std::to_string(bottom) + ";1H\r\n";
-  writeAll(h.terminal.out, out);
-  tcsetattr(h.terminal.in, TCSADRAIN, &h.terminal.found);
-  stopHere();
+void suspend(TerminalHost& h, int sig) {
+  giveTerminalBack(h.terminal.wayBack, Scope::Terminal);
+  // The shell goes on below the screen.
+  if (!h.outputStuck) {
+    const int bottom = std::min(h.renderer.termRows, kRows);
+    sendOutput(h, "\x1b[" + std::to_string(bottom) + ";1H\r\n", nowMs() + kLastScreenMilliseconds);
+  }
+  if (h.outputStuck) tcflush(h.terminal.out, TCOFLUSH);
+  stopBy(sig);
   // Taken again here, not only on SIGCONT: the kernel discards the stop of an
   // orphaned process group (no job-control shell above us), and then no
   // SIGCONT ever comes.
@@ -96,26 +101,27 @@ void suspend(TerminalHost& h) {
 
 // Acts on the signals that came, then shows the screen once as it now must be.
 void actOnSignals(TerminalHost& h, Console& con) {
-  bool any = false;
-  while (int sig = takeSignal(h.signalFd)) {
-    any = true;
-    switch (sig) {
-      case SIGWINCH:
+  takeSignalsNow(h);
+  if (h.signals.empty()) return;
+  while (!h.signals.empty()) {
+    const int sig = h.signals.front();
+    h.signals.erase(h.signals.begin());
+    switch (kindOf(sig)) {
+      case SignalKind::Resize:
         readWindowSize(h);
         break;
-      case SIGCONT:
+      case SignalKind::Continue:
         // The terminal may show anything now, in any mode, at any size.
         takeTerminalAgain(h);
         break;
-      case SIGTSTP:
-        suspend(h);
+      case SignalKind::Stopping:
+        suspend(h, sig);
         break;
-      default:  // every other signal that would end the program
-        giveBack(h, con);
-        std::exit(128 + sig);
+      case SignalKind::Ending:
+        endBySignal(h, con, sig);
     }
   }
-  if (any) flush(h, con);
+  flush(h, con);
 }
 
 int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
@@ -126,15 +132,11 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
   for (;;) {
     takeInput(h, con);
     actOnSignals(h, con);
-    const std::int64_t now = nowMs();
     if (w.untilKey && !con.typeAhead.empty()) break;
-    if (end && now >= *end) break;
-
+    if (end && nowMs() >= *end) break;
     std::optional<std::int64_t> wake = end;
     if (auto d = decoderDeadline(h.decoder)) wake = wake ? std::min(*wake, *d) : *d;
-    const int timeout = wake ? static_cast<int>(std::max<std::int64_t>(0, *wake - now)) : -1;
-    pollfd fds[2] = {{h.terminal.in, POLLIN, 0}, {h.signalFd, POLLIN, 0}};
-    poll(fds, 2, timeout);
+    sleepOnTerminal(h, wake, false);
   }
   return static_cast<int>(nowMs() - start);
 }
@@ -142,8 +144,15 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
 }  // namespace
 
 bool openTerminalHost(TerminalHost& h, Console& con, const RenderOptions& options) {
-  h.signalFd = installSignalPipe();
-  if (h.signalFd < 0 || !enterRawMode(h.terminal)) return false;
+  h.signalFd = installSignalPipe(h.terminal.wayBack);
+  // The renderer hides the cursor and sets colours from its first render on.
+  if (h.signalFd < 0 || !enterRawMode(h.terminal) ||
+      !pushUndoBytes(h.terminal.wayBack, h.terminal.out, kScreenBack)) {
+    giveTerminalBack(h.terminal.wayBack, Scope::Everything);
+    return false;
+  }
+  armStopSignals(h.terminal.wayBack);
+  armFatalSignals(h.terminal.wayBack);
   h.renderer.options = options;
   readWindowSize(h);
 

@@ -3,6 +3,7 @@
 // decodes the keys it sends, sleeps through waits and acts on signals.
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_decoder.h"
@@ -16,7 +17,9 @@ struct TerminalHost {
   Renderer renderer;
   KeyDecoder decoder;
   int signalFd = -1;
-  std::string output;  // everything to send at the next flush, in one write
+  std::vector<int> signals;  // taken from the pipe, not yet acted on
+  std::string output;        // everything to send at the next flush, in one write
+  bool outputStuck = false;  // a write was given up: the terminal was not reading
   bool givenBack = false;
 };
 

@@ -37,8 +37,13 @@ std::vector<SignalAtPhase> signalsAtPhases() {
     for (Phase phase : {Phase::Title, Phase::Typing, Phase::Thinking, Phase::FinalWait})
       cases.push_back({signal, name, phase});
   // Signals nobody sends to a game, but whose default would end it all the same.
-  cases.push_back({SIGUSR1, "SIGUSR1", Phase::Title});
-  cases.push_back({SIGALRM, "SIGALRM", Phase::Title});
+  const std::pair<int, const char*> others[] = {
+      {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},        {SIGALRM, "SIGALRM"},
+      {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},        {SIGPIPE, "SIGPIPE"},
+      {SIGIO, "SIGIO"},         {SIGPWR, "SIGPWR"},          {SIGSTKFLT, "SIGSTKFLT"},
+      {SIGRTMIN, "SIGRTMIN"},   {SIGRTMIN + 5, "SIGRTMIN5"}, {SIGRTMAX, "SIGRTMAX"}};
+  for (auto [signal, name] : others) cases.push_back({signal, name, Phase::Title});
+  cases.push_back({SIGPIPE, "SIGPIPE", Phase::Typing});
   return cases;
 }
 
@@ -60,38 +65,51 @@ std::vector<CapturedCell> markerCells(const Capture& cap) {
   return {};
 }
 
+// The program's session, with the marker printed once the program has ended.
+SessionOptions markedSession() {
+  SessionOptions options = programSession();
+  options.afterExit = kEndMarker;
+  return options;
+}
+
 // A hidden cursor may stand anywhere.
 bool sameCursor(const CursorState& a, const CursorState& b) {
   return a.visible == b.visible && (!a.visible || (a.row == b.row && a.col == b.col));
+}
+
+// The program ends with the status of a death by the signal, the modes as
+// found, the cursor shown and the default colours for whatever comes next;
+// the last screen, with the end marker on it, is left in last.
+testing::AssertionResult endsByTheSignalWithTheTerminalAsFound(TmuxSession& tmux, int signal, Capture& last) {
+  if (!tmux.waitForExit(15s)) return testing::AssertionFailure() << "the program did not end";
+  if (tmux.exitStatus() != 128 + signal)
+    return testing::AssertionFailure() << "exit status " << tmux.exitStatus().value_or(-1);
+  const auto start = tmux.modesAtStart(), end = tmux.modesAtEnd();
+  if (!start || !end || *start != *end)
+    return testing::AssertionFailure()
+           << "the terminal's modes (stty -g) were " << start.value_or("?") << ", are " << end.value_or("?");
+  if (!tmux.waitFor([](const Capture& cap) { return !markerCells(cap).empty(); }, 10s, &last))
+    return testing::AssertionFailure() << "the text written after the end never showed:\n" << last.text();
+  for (const CapturedCell& cell : markerCells(last))
+    if (describe(cell.fg) != "default" || describe(cell.bg) != "default")
+      return testing::AssertionFailure()
+             << "text written after the end in " << describe(cell.fg) << " on " << describe(cell.bg);
+  if (!tmux.cursor().visible) return testing::AssertionFailure() << "the cursor is hidden";
+  return testing::AssertionSuccess();
 }
 
 class EndedBySignal : public testing::TestWithParam<SignalAtPhase> {};
 
 TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
   const SignalAtPhase& c = GetParam();
-  SessionOptions options = programSession();
-  options.afterExit = kEndMarker;
-  TmuxSession tmux(options);
+  TmuxSession tmux(markedSession());
   ASSERT_TRUE(playTo(tmux, c.phase));
   const TermColour background = tmux.capture().at(1, 1).bg;
   ASSERT_NE(describe(background), "default");
 
   tmux.signalProgram(c.signal);
-  ASSERT_TRUE(tmux.waitForExit(15s)) << "the program did not end";
-  EXPECT_EQ(tmux.exitStatus(), 128 + c.signal);
-  const auto start = tmux.modesAtStart(), end = tmux.modesAtEnd();
-  ASSERT_TRUE(start && end);
-  EXPECT_EQ(*end, *start) << "the terminal's modes (stty -g)";
-
   Capture last;
-  ASSERT_TRUE(tmux.waitFor([](const Capture& cap) { return !markerCells(cap).empty(); }, 10s, &last))
-      << "the text written after the end never showed:\n"
-      << last.text();
-  for (const CapturedCell& cell : markerCells(last)) {
-    EXPECT_EQ(describe(cell.fg), "default") << "text written after the end";
-    EXPECT_EQ(describe(cell.bg), "default") << "text written after the end";
-  }
-  EXPECT_TRUE(tmux.cursor().visible);
+  ASSERT_TRUE(endsByTheSignalWithTheTerminalAsFound(tmux, c.signal, last));
   // The last screen stays, in the standard colours: the blue is gone.
   int blueCells = 0;
   for (const CapturedCell& cell : last.cells) blueCells += cell.bg == background;
@@ -99,6 +117,32 @@ TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(hardening, EndedBySignal, testing::ValuesIn(signalsAtPhases()));
+
+// A fault of the program, here sent from outside: the handler gives the
+// terminal back with the steps built beforehand, and the program dies by the
+// signal's own default, so the shell sees what happened.
+class EndedByFault : public testing::TestWithParam<SignalAtPhase> {};
+
+TEST_P(EndedByFault, GivesTheTerminalBackAndDiesByTheSignal) {
+  const SignalAtPhase& c = GetParam();
+  TmuxSession tmux(markedSession());
+  ASSERT_TRUE(playTo(tmux, c.phase));
+
+  tmux.signalProgram(c.signal);
+  Capture last;
+  EXPECT_TRUE(endsByTheSignalWithTheTerminalAsFound(tmux, c.signal, last));
+}
+
+INSTANTIATE_TEST_SUITE_P(hardening, EndedByFault,
+                         testing::Values(SignalAtPhase{SIGSEGV, "SIGSEGV", Phase::Title},
+                                         SignalAtPhase{SIGSEGV, "SIGSEGV", Phase::Typing},
+                                         SignalAtPhase{SIGBUS, "SIGBUS", Phase::Title},
+                                         SignalAtPhase{SIGFPE, "SIGFPE", Phase::Title},
+                                         SignalAtPhase{SIGILL, "SIGILL", Phase::Title},
+                                         SignalAtPhase{SIGABRT, "SIGABRT", Phase::Thinking},
+                                         SignalAtPhase{SIGTRAP, "SIGTRAP", Phase::Title},
+                                         SignalAtPhase{SIGSYS, "SIGSYS", Phase::Title},
+                                         SignalAtPhase{SIGXCPU, "SIGXCPU", Phase::Title}));
 
 // Writes on the pane's terminal as another program would, over the screen.
 void scribbleOn(const std::string& tty) {
@@ -112,11 +156,12 @@ void scribbleOn(const std::string& tty) {
 }
 
 // As a job of a shell with job control, the way a person runs the program
-// and stops it with kill -TSTP, and later brings it back with fg.
-class StoppedAndContinued : public testing::TestWithParam<Phase> {};
+// and stops it with kill -TSTP, and later brings it back with fg. SIGTTIN and
+// SIGTTOU sent from outside stop it the same way.
+class StoppedAndContinued : public testing::TestWithParam<SignalAtPhase> {};
 
 TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScreenAndGoesOn) {
-  const Phase phase = GetParam();
+  const Phase phase = GetParam().phase;
   SessionOptions options = programSession();
   options.asJob = true;
   TmuxSession tmux(options);
@@ -124,7 +169,7 @@ TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScre
   const Capture before = settledScreen(tmux);
   const CursorState cursorBefore = tmux.cursor();
 
-  tmux.signalProgram(SIGTSTP);
+  tmux.signalProgram(GetParam().signal);
   ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "the program did not stop";
   const auto start = tmux.modesAtStart();
   ASSERT_TRUE(start);
@@ -141,7 +186,11 @@ TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScre
   ASSERT_TRUE(goOnFrom(tmux, phase));
 }
 
-INSTANTIATE_TEST_SUITE_P(hardening, StoppedAndContinued, testing::Values(Phase::Title, Phase::Typing));
+INSTANTIATE_TEST_SUITE_P(hardening, StoppedAndContinued,
+                         testing::Values(SignalAtPhase{SIGTSTP, "SIGTSTP", Phase::Title},
+                                         SignalAtPhase{SIGTSTP, "SIGTSTP", Phase::Typing},
+                                         SignalAtPhase{SIGTTIN, "SIGTTIN", Phase::Title},
+                                         SignalAtPhase{SIGTTOU, "SIGTTOU", Phase::Typing}));
 
 // Run straight in a terminal window, with no shell above it, the program's
 // process group is orphaned: the kernel discards a stop signal, and no

@@ -1,0 +1,94 @@
+#include "terminal/terminal_io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "terminal/signals.h"
+
+namespace giro {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 4096;
+constexpr int kSignalsAtOnce = 64;
+
+bool outputRoom(const TerminalHost& h) {
+  pollfd out{h.terminal.out, POLLOUT, 0};
+  return poll(&out, 1, 0) == 1 && (out.revents & POLLOUT);
+}
+
+}  // namespace
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void takeSignalsNow(TerminalHost& h) {
+  int taken[kSignalsAtOnce];
+  for (;;) {
+    const int n = takeSignals(h.signalFd, taken, kSignalsAtOnce);
+    h.signals.insert(h.signals.end(), taken, taken + n);
+    if (n < kSignalsAtOnce) return;
+  }
+}
+
+void sleepOnTerminal(TerminalHost& h, std::optional<std::int64_t> deadlineMs, bool forOutput) {
+  int timeout = -1;
+  if (deadlineMs) timeout = static_cast<int>(std::clamp<std::int64_t>(*deadlineMs - nowMs(), 0, 1 << 30));
+  pollfd fds[2] = {forOutput ? pollfd{h.terminal.out, POLLOUT, 0} : pollfd{h.terminal.in, POLLIN, 0},
+                   {h.signalFd, POLLIN, 0}};
+  poll(fds, 2, timeout);
+  if (fds[1].revents & POLLIN) takeSignalsNow(h);
+}
+
+bool stopOrEndWaits(const TerminalHost& h) {
+  return std::any_of(h.signals.begin(), h.signals.end(), [](int sig) {
+    const SignalKind kind = kindOf(sig);
+    return kind == SignalKind::Ending || kind == SignalKind::Stopping;
+  });
+}
+
+bool sendOutput(TerminalHost& h, std::string_view bytes, std::optional<std::int64_t> deadlineMs) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    // Waiting here rather than in write() sees every signal that comes.
+    sleepOnTerminal(h, deadlineMs, true);
+    if (stopOrEndWaits(h) || (deadlineMs && nowMs() >= *deadlineMs && !outputRoom(h))) {
+      h.outputStuck = true;
+      break;
+    }
+    const ssize_t n = write(h.terminal.out, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      break;  // the terminal is gone
+    }
+  }
+  if (done == bytes.size()) {
+    h.outputStuck = false;
+    return true;
+  }
+  invalidateRenderer(h.renderer);
+  return false;
+}
+
+ReadResult readInput(TerminalHost& h, std::string& bytes) {
+  pollfd in{h.terminal.in, POLLIN, 0};
+  if (poll(&in, 1, 0) <= 0 || !(in.revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Nothing;
+  char buffer[kReadChunk];
+  const ssize_t n = read(h.terminal.in, buffer, sizeof buffer);
+  if (n > 0) {
+    bytes.assign(buffer, static_cast<std::size_t>(n));
+    return ReadResult::Bytes;
+  }
+  // A terminal left non-blocking by an earlier program says EAGAIN for "not yet".
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return ReadResult::Nothing;
+  return ReadResult::HungUp;
+}
+
+}  // namespace giro

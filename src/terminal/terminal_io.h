@@ -1,0 +1,39 @@
+#pragma once
+// Reading, writing and sleeping on the terminal. sleepOnTerminal is the one
+// place the program waits: counted waits, key waits, the wait for the rest
+// of a sequence and the wait for a terminal that does not take output all
+// go through it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "terminal/terminal_host.h"
+
+namespace giro {
+
+// A monotonic clock, in milliseconds.
+std::int64_t nowMs();
+
+// Sleeps until the deadline (none: for ever), a signal, or the terminal:
+// input to read, or with forOutput room for output. The signals that came
+// are taken into h.signals.
+void sleepOnTerminal(TerminalHost& h, std::optional<std::int64_t> deadlineMs, bool forOutput);
+void takeSignalsNow(TerminalHost& h);
+// Whether a signal that came asks the program to stop or end.
+bool stopOrEndWaits(const TerminalHost& h);
+
+// Writes all of the bytes, waiting for a terminal that is slow to take them
+// (until the deadline, when one is given). Gives up when a signal that stops
+// or ends the program comes meanwhile, or the terminal fails; then the
+// screen is no longer known and the next render draws it whole. True when
+// all went.
+bool sendOutput(TerminalHost& h, std::string_view bytes,
+                std::optional<std::int64_t> deadlineMs = std::nullopt);
+
+enum class ReadResult { Bytes, Nothing, HungUp };
+// What the terminal has sent; Nothing when it has sent nothing yet.
+ReadResult readInput(TerminalHost& h, std::string& bytes);
+
+}  // namespace giro
