@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/line_editor.h"
 
 namespace giro {
-
-inline constexpr std::size_t kMaxLineLength = 255;
 
 std::string inputLine(Console& con, std::string_view prompt);
 double inputNumber(Console& con, std::string_view prompt);

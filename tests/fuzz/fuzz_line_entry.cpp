@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the line conversions and, as keys, to the line
 // editor, and checks what must hold for any input: nothing crashes, numbers
-// are finite, a typed text never exceeds 255 characters, and the cursor never
-// leaves rows 1..25 and columns 1..81.
+// are finite; after every key the edited line holds at most 255 bytes, none
+// that a key could not type, and its edit position lies inside it; the
+// cursor never leaves rows 1..25 and columns 1..81.
 //
 // Input: the first two bytes give the row and column where typing starts,
 // the third which lines are numbers (bit i for line i, cyclically); the rest
@@ -21,6 +22,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/line_conversion.h"
+#include "console/line_editor.h"
 #include "console/line_entry.h"
 #include "console/screen_ops.h"
 
@@ -55,6 +57,33 @@ void attach(giro::Console& con, std::deque<std::string>& keys) {
   con.host.exit = [](giro::Console&, int) { throw ProgramStopped{}; };
 }
 
+// Bytes no key types into a line: those with a role of their own (Ctrl+C,
+// Backspace, Enter, ESC), those kept out of typed text, and NUL, which only
+// begins the text of a key that produces no character.
+bool typable(unsigned char c) {
+  constexpr unsigned char kNever[] = {0, 3, 7, 8, 9, 10, 11, 12, 13, 27, 28, 29, 30, 31};
+  for (unsigned char never : kNever)
+    if (c == never) return false;
+  return true;
+}
+
+void checkLine(const giro::LineEdit& line) {
+  check(line.text.size() <= 255);
+  check(line.position <= line.text.size());
+  for (char c : line.text) check(typable(static_cast<unsigned char>(c)));
+}
+
+// The keys on the bare line, checked after each one; Enter starts a new line.
+void editLines(const std::deque<std::string>& keys) {
+  giro::LineEdit line;
+  for (const std::string& key : keys) {
+    const giro::EditOutcome done = giro::editLine(line, key);
+    checkLine(line);
+    if (done.kind == giro::EditOutcome::Kind::Redraw) check(done.from <= line.text.size());
+    if (done.kind == giro::EditOutcome::Kind::Enter) line = giro::LineEdit{};
+  }
+}
+
 void convertLines(std::string_view data) {
   for (;;) {
     const std::size_t end = data.find('\r');
@@ -86,6 +115,7 @@ void typeLines(std::string_view data) {
   const int col = 1 + static_cast<std::uint8_t>(data[1]) % giro::kCols;
   const auto numbers = static_cast<std::uint8_t>(data[2]);
   std::deque<std::string> keys = keysOf(data.substr(3));
+  editLines(keys);
 
   giro::Console con;
   attach(con, keys);
