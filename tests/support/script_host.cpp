@@ -5,6 +5,7 @@ namespace giro::test {
 void attach(Console& con, ScriptHost& host) {
   con.host.wait = [&host](Console& c, Wait w) -> int {
     if (host.onWait) host.onWait(c, w);
+    host.waits.emplace_back(w.milliseconds, w.untilKey);
     if (!w.untilKey) {
       if (w.milliseconds > 0) host.pausedMilliseconds += w.milliseconds;
       return w.milliseconds > 0 ? w.milliseconds : 0;

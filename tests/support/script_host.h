@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -32,6 +33,8 @@ struct ScriptHost {
   long pausedMilliseconds = 0;  // counted pauses (not key waits)
   int beeps = 0;
   int keyWaits = 0;
+  // Every wait the program asked for, in order: how long, and whether a key ends it.
+  std::vector<std::pair<int, bool>> waits;
   bool closed = false;
   std::vector<std::string> beepScreens;  // the screen as text at each beep
   // Called at every wait before the script answers it, with the screen as

@@ -67,7 +67,7 @@ TEST(Diagnosis, ThinkingLetterByLetterAfterEachWait) {
   rig.con.screen.at(12, 10).ch = '3';
   compose(rig, {{1, 2, 3}, {1, 1, 1}}, 1, {});
   ASSERT_EQ(rig.pauses.size(), 18u + 9u);
-  for (int i = 0; i < 18; ++i) EXPECT_EQ(rig.pauses[i], 100 * kCountMilliseconds) << "step " << i + 1;
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(rig.pauses[i], 100) << "step " << i + 1;  // 100 counts of 1 ms
 
   // At the wait of step i the letters before it stand on row 10 from column 31.
   for (int i = 0; i <= 18; ++i) {

@@ -85,16 +85,52 @@ TEST(Keyboard, AKeyThatCameAsAWaitOverranIsStillTaken) {
   EXPECT_TRUE(k.typeAhead.empty());
 }
 
+using Waits = std::vector<std::pair<int, bool>>;  // milliseconds, and whether a key ends the wait
+
+// A count lasts 1 ms; the pause neither polls nor takes the keys.
 TEST_F(KeyboardTest, WaitCountsPausesAndLeavesTheKeys) {
   typeKey(con, "a");
-  long expected = 0;
-  for (long counts : {1L, 250L, 1500L}) {
-    waitCounts(con, counts);
-    expected += counts * kCountMilliseconds;
-    EXPECT_EQ(host.pausedMilliseconds, expected) << counts;
-  }
+  for (long counts : {1L, 250L, 1500L}) waitCounts(con, counts);
+  EXPECT_EQ(host.waits, (Waits{{1, false}, {250, false}, {1500, false}}));
+  EXPECT_EQ(host.pausedMilliseconds, 1751);
   EXPECT_EQ(host.keyWaits, 0);
   EXPECT_EQ(pollKey(con), "a");
+}
+
+// A poll of a counted wait lasts 0.6 ms: after the first poll, the other
+// polls are served as one wait that a key ends at once.
+TEST(Keyboard, ACountedKeyWaitAsksForItsPollsInTime) {
+  struct Case {
+    long polls;
+    Waits waits;
+  };
+  const std::vector<Case> cases = {
+      {1, {{0, false}}},
+      {1001, {{0, false}, {600, true}}},
+      // 59999 ms cover 99998 polls and a third: the last poll is made on its own.
+      {100000, {{0, false}, {59999, true}, {0, false}}},
+  };
+  for (const Case& c : cases) {
+    test::ScriptHost h;
+    Console k;
+    test::attach(k, h);
+    test::runOut(h);
+    EXPECT_EQ(waitKeyWithin(k, c.polls), "") << c.polls;
+    EXPECT_EQ(h.waits, c.waits) << c.polls;
+  }
+}
+
+// A wait cut short (the host woke early) goes on for the polls still due:
+// 240 ms stand for 400 polls, and each round polls once itself.
+TEST(Keyboard, ACountedKeyWaitCutShortGoesOnForTheRest) {
+  Console k;
+  Waits asked;
+  k.host.wait = [&asked](Console&, Wait w) {
+    asked.emplace_back(w.milliseconds, w.untilKey);
+    return w.untilKey ? 240 : 0;
+  };
+  EXPECT_EQ(waitKeyWithin(k, 1001), "");
+  EXPECT_EQ(asked, (Waits{{0, false}, {600, true}, {0, false}, {359, true}, {0, false}, {118, true}}));
 }
 
 }  // namespace

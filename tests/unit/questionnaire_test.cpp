@@ -163,8 +163,7 @@ TEST(Questionnaire, PausesAfterEachAnswerOfTheDrawnLength) {
   for (const char* k : {"1", "2", "3"}) script(rig.host, {burst({k})});
   Interview interview;
   play([&] { askQuestions(rig.con, rig.texts, interview, 5); });
-  EXPECT_EQ(rig.pauses,
-            (std::vector<int>{1 * kCountMilliseconds, 751 * kCountMilliseconds, 1500 * kCountMilliseconds}));
+  EXPECT_EQ(rig.pauses, (std::vector<int>{1, 751, 1500}));  // milliseconds: a count lasts 1 ms
 }
 
 TEST(Questionnaire, DrawsReachBothEndsOfTheGroup) {
@@ -191,7 +190,7 @@ TEST_P(RandomPause, CountsTheWholePartOf1500TimesRndPlusOne) {
   Rig rig;
   rig.host.draws = {GetParam().value};
   play([&] { randomPause(rig.con); });
-  EXPECT_EQ(rig.host.pausedMilliseconds, GetParam().counts * kCountMilliseconds);
+  EXPECT_EQ(rig.host.pausedMilliseconds, GetParam().counts);  // a count lasts 1 ms
   EXPECT_EQ(rig.pauses.size(), 1u);
   EXPECT_TRUE(rig.host.draws.empty());
 }

@@ -247,6 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitCase{"101 typed ahead", 101, {kRunOut}, 1, 0, 1, {}},
                     WaitCase{"102 typed ahead", 102, {kRunOut}, 1, 0, 1, {"1"}}));
 
+// After the printing nothing waits but the 100 discarding polls and the
+// final wait: its first poll, the 99999 others as one wait of 0.6 ms a poll
+// that a key would end, and the poll that 59999 ms fell short of.
+TEST(Report, TheFinalWaitLastsOneHundredThousandPolls) {
+  const Finished f = finish(patient("MARIO", "ROSSI", "M", 2), 1, 0.0);
+  std::vector<std::pair<int, bool>> expected(101, {0, false});
+  expected.insert(expected.end(), {{59999, true}, {0, false}});
+  EXPECT_EQ(f.host.waits, expected);
+}
+
 TEST(Report, NamesWithoutBlanksAreCutAndKeptWhole) {
   const std::string name = run(255, 'A');
   std::string surname;
