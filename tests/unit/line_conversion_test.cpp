@@ -28,6 +28,10 @@ TEST(ConvertText, Lines) {
       {"  \" a, b \"  ", " a, b "},
       {"\"\"", ""},
       {"\"Rossi, Mario", "Rossi, Mario"},
+      // Without its closing quote the text runs to the end of the line,
+      // blanks at both ends included.
+      {"  \"  Rossi, Mario  ", "  Rossi, Mario  "},
+      {"\" ", " "},
       {"\"", ""},
       {"perch\x82 \x9C", "perch\x82 \x9C"},
       {"Rossi, Mario", std::nullopt},

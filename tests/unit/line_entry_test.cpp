@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -398,6 +399,49 @@ TEST(LineEntry, The256thCharacterIsRefused) {
   EXPECT_EQ(refused.col, full.col);
 }
 
+// Right at the end of a full line would append a blank: refused like a character.
+TEST(LineEntry, RightAtTheEndOfAFullLineIsRefused) {
+  Desk d;
+  const std::string t = pattern(kMaxLineLength);
+  d.type({t, kRightKey, kLeftKey, kRightKey, kRightKey, kEnterKey});
+  EXPECT_EQ(inputLine(d.con, kName), t);
+  EXPECT_EQ(d.host.beeps, 2);
+  const Screen& full = d.atWaits[kMaxLineLength];
+  const Screen& refused = d.atWaits[kMaxLineLength + 1];
+  EXPECT_EQ(refused.cells, full.cells);
+  EXPECT_EQ(refused.col, full.col);
+}
+
+// The echo, its blanks and the entry's messages are all written in the
+// colour in force; nothing of the entry sets one.
+TEST(LineEntry, EchoAndMessagesTakeTheCurrentColour) {
+  for (int colour : {12, 2}) {
+    Desk d;
+    const char hex = "0123456789abcdef"[colour];
+    setColor(d.con, colour);
+    moveTo(d.con, 3, 1);
+    d.type({"1e400", kEnterKey, "4xy", kBackspaceKey, kBackspaceKey, kBackspaceKey, "2,", kEnterKey, "42",
+            kEnterKey});
+    EXPECT_EQ(inputNumber(d.con, kAge), 42);
+    expectRows(d.con.screen,
+               {{3, "    ETA': 1e400"},
+                {4, "Overflow"},
+                {6, "Redo from start"},
+                {7, "    ETA': 2,"},
+                {9, "Redo from start"},
+                {10, "    ETA': 42"}},
+               "colour " + std::to_string(colour));
+    for (int row : {3, 4, 6, 7, 9, 10}) {
+      const std::string ink = test::rowColours(d.con.screen, row).substr(0, shown(d.con.screen, row).size());
+      EXPECT_EQ(ink, std::string(ink.size(), hex)) << "row " << row << ", colour " << colour;
+    }
+    // The place that Backspace blanked last on row 7 too.
+    EXPECT_EQ(test::rowText(d.con.screen, 7).substr(12, 1), " ") << colour;
+    EXPECT_EQ(test::rowColours(d.con.screen, 7).substr(12, 1), std::string(1, hex)) << colour;
+    EXPECT_EQ(d.con.screen.fg, colour);
+  }
+}
+
 // Ctrl+C: "*Break*" after the typed text, the type-ahead emptied, and the end after a key.
 TEST(LineEntry, CtrlCEndsTheProgram) {
   Desk d;
@@ -417,6 +461,44 @@ TEST(LineEntry, CtrlCEndsTheProgram) {
   EXPECT_TRUE(d.host.closed);
   EXPECT_TRUE(d.con.screen.cursorVisible);
   EXPECT_EQ(d.con.screen.palette, kStandardPalette);
+}
+
+// The keyboard is emptied twice on the way out: before "*Break*" is written
+// and again after "Hit any key to return to system", each time with the keys
+// still unread in the terminal. Only a key typed after the message ends the
+// program.
+TEST(LineEntry, BreakEmptiesTheKeyboardBeforeAndAfterItsMessage) {
+  Desk d;
+  // Keys the terminal holds unread, handed over one group at each wait that
+  // gathers input once the break has come.
+  std::deque<std::vector<std::string>> unread = {{"u", "v"}, {"w"}};
+  std::vector<Screen> gathered;
+  bool broken = false;
+  auto typed = d.con.host.wait;
+  d.con.host.wait = [&](Console& c, Wait w) {
+    if (broken && !w.untilKey && w.milliseconds == 0) {
+      gathered.push_back(c.screen);
+      if (!unread.empty()) {
+        for (const std::string& key : unread.front()) typeKey(c, key);
+        unread.pop_front();
+      }
+    }
+    const int elapsed = typed(c, w);
+    for (const std::string& key : c.typeAhead) broken = broken || key == charKey(kCtrlC);
+    return elapsed;
+  };
+  moveTo(d.con, 3, 1);
+  d.type({"abc"});
+  test::typeKeys(d.host, {charKey(kCtrlC), "x"});
+  test::typeKeys(d.host, {"k"});
+  EXPECT_THROW(inputLine(d.con, kName), test::ProgramEnded);
+  EXPECT_TRUE(unread.empty());
+  EXPECT_TRUE(d.host.bursts.empty()) << "the program ended on a key typed before the message";
+  ASSERT_GE(gathered.size(), 2u);
+  EXPECT_EQ(shown(gathered[0], 3), "    NOME: abc") << "the first emptying comes before *Break*";
+  EXPECT_EQ(shown(gathered[1], 4), "Hit any key to return to system") << "the second after the message";
+  const Screen& last = d.atWaits.back();
+  EXPECT_EQ(shown(last, 4), "Hit any key to return to system");
 }
 
 }  // namespace
