@@ -99,29 +99,33 @@ void suspend(TerminalHost& h, int sig) {
   takeTerminalAgain(h);
 }
 
-// Acts on the signals that came, then shows the screen once as it now must be.
+void actOnSignal(TerminalHost& h, const Console& con, int sig) {
+  switch (kindOf(sig)) {
+    case SignalKind::Resize:
+      readWindowSize(h);
+      break;
+    case SignalKind::Continue:
+      // The terminal may show anything now, in any mode, at any size.
+      takeTerminalAgain(h);
+      break;
+    case SignalKind::Stopping:
+      suspend(h, sig);
+      break;
+    case SignalKind::Ending:
+      endBySignal(h, con, sig);
+  }
+}
+
+// Acts on the signals that came, then shows the screen once as it now must
+// be; again for those that come while it is being shown.
 void actOnSignals(TerminalHost& h, Console& con) {
   takeSignalsNow(h);
-  if (h.signals.empty()) return;
   while (!h.signals.empty()) {
     const int sig = h.signals.front();
     h.signals.erase(h.signals.begin());
-    switch (kindOf(sig)) {
-      case SignalKind::Resize:
-        readWindowSize(h);
-        break;
-      case SignalKind::Continue:
-        // The terminal may show anything now, in any mode, at any size.
-        takeTerminalAgain(h);
-        break;
-      case SignalKind::Stopping:
-        suspend(h, sig);
-        break;
-      case SignalKind::Ending:
-        endBySignal(h, con, sig);
-    }
+    actOnSignal(h, con, sig);
+    if (h.signals.empty()) flush(h, con);
   }
-  flush(h, con);
 }
 
 int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
