@@ -29,8 +29,8 @@ struct ShownCell {
 
 struct Renderer {
   RenderOptions options;
-  int termRows = 25, termCols = 80;  // the terminal's size
-  bool wholeUnknown = true;          // the next render redraws in full
+  int termRows = kRows, termCols = kCols;  // the terminal's size
+  bool wholeUnknown = true;                // the next render redraws in full
   std::array<ShownCell, kRows * kCols> shown{};
   std::optional<Rgb> penFg, penBg;   // none: the default colours or unknown
   int cursorRow = 0, cursorCol = 0;  // where the terminal cursor stands; 0: unknown

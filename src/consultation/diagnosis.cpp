@@ -6,6 +6,7 @@
 #include "console/random.h"
 #include "console/screen_ops.h"
 #include "consultation/consultation.h"
+#include "consultation/layout.h"
 
 namespace giro {
 
@@ -17,7 +18,7 @@ constexpr long kThinkingStepCounts = 100;
 
 void think(Console& con) {
   for (int i = 1; i <= kThinkingSteps; ++i) {
-    moveTo(con, 10, 30 + i);
+    moveTo(con, kThinkingRow, kThinkingColumn + i);
     setColor(con, 13 * i / kThinkingSteps + 2);
     waitCounts(con, kThinkingStepCounts);
     printLine(con, i <= static_cast<int>(kThinking.size()) ? kThinking.substr(i - 1, 1) : "");
@@ -36,7 +37,7 @@ void shuffleOrder(Console& con, Interview& interview) {
 void drawPlainBanner(Console& con) {
   const int length = static_cast<int>(kHeaderBanner.size());
   for (int i = 1; i <= length; ++i) {
-    moveTo(con, 2, (79 - length) / 2 + i);
+    moveTo(con, kDiagnosisBannerRow, centredBefore(length) + i);
     printLine(con, kHeaderBanner.substr(i - 1, 1));
   }
 }
@@ -73,7 +74,7 @@ void composeDiagnosis(Console& con, const TextTables& texts, Interview& intervie
   shuffleOrder(con, interview);
   clearScreen(con);
   drawPlainBanner(con);
-  moveTo(con, 10, 1);
+  moveTo(con, kReportRow, 1);
   reportText.clear();
 
   for (int kind = 1; kind <= 3; ++kind) {

@@ -7,6 +7,7 @@
 #include "console/line_entry.h"
 #include "console/screen_ops.h"
 #include "consultation/consultation.h"
+#include "consultation/layout.h"
 
 namespace giro {
 
@@ -45,10 +46,10 @@ void blankRow(Console& con, int row) {
 
 void drawBanner(Console& con) {
   const int length = static_cast<int>(kHeaderBanner.size());
-  const int start = (79 - length) / 2;
+  const int start = centredBefore(length);
   for (int j = 1; j <= length; ++j) {
     setColor(con, j / 4 + 2);
-    moveTo(con, 1, start + j);
+    moveTo(con, kCardBannerRow, start + j);
     printLine(con, kHeaderBanner.substr(j - 1, 1));
   }
 }
@@ -71,23 +72,23 @@ std::string askName(Console& con, int row, std::string_view prompt) {
 int askAge(Console& con) {
   double age = 0;
   do {
-    moveTo(con, 7, 1);
+    moveTo(con, kAgeRow, 1);
     age = std::fabs(std::floor(inputNumber(con, "    ETA': ")));
   } while (age == 0 || age > kOldestAge);
-  blankRow(con, 7);
-  moveTo(con, 7, 1);
+  blankRow(con, kAgeRow);
+  moveTo(con, kAgeRow, 1);
   printNumberUsing(con, "    ETA': ##", age);
   return static_cast<int>(age);
 }
 
 std::string askSex(Console& con) {
-  moveTo(con, 8, 1);
+  moveTo(con, kSexRow, 1);
   printLine(con, "   SESSO: M/F");
   std::string sex;
   do sex = upperCased(waitKey(con));
   while (sex != "M" && sex != "F");
-  blankRow(con, 8);
-  moveTo(con, 8, 1);
+  blankRow(con, kSexRow);
+  moveTo(con, kSexRow, 1);
   print(con, "   SESSO: ");
   printLine(con, sex);
   return sex;
@@ -99,9 +100,9 @@ void showMenu(Console& con, const Menu& menu) {
   for (std::string_view option : menu.options) printLine(con, option);
 }
 
-// Blanks rows 9..17, dropping one key typed ahead per row.
+// Blanks the menu area, dropping one key typed ahead per row.
 void clearMenuArea(Console& con) {
-  for (int row = 9; row <= 17; ++row) {
+  for (int row = kMenuAreaFirstRow; row <= kMenuAreaLastRow; ++row) {
     blankRow(con, row);
     pollKey(con);
   }
@@ -114,12 +115,12 @@ Patient fillPatientCard(Console& con) {
   clearScreen(con);
   drawBanner(con);
   setColor(con, 15);
-  moveTo(con, 3, 19);
+  moveTo(con, kGreetingRow, kGreetingColumn);
   printLine(con, kGreeting);
   setColor(con, 2);
 
-  p.name = askName(con, 5, "    NOME: ");
-  p.surname = askName(con, 6, " COGNOME: ");
+  p.name = askName(con, kNameRow, "    NOME: ");
+  p.surname = askName(con, kSurnameRow, " COGNOME: ");
   p.age = askAge(con);
   p.sex = askSex(con);
 
@@ -129,7 +130,7 @@ Patient fillPatientCard(Console& con) {
   p.category = waitDigitKey(con, '5');
   clearMenuArea(con);
 
-  moveTo(con, 11, 1);
+  moveTo(con, kMenuQuestionRow, 1);
   showMenu(con, kComplaintMenu);
   p.complaint = waitDigitKey(con, '5');
   clearMenuArea(con);

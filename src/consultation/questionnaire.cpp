@@ -5,6 +5,7 @@
 #include "console/random.h"
 #include "console/screen_ops.h"
 #include "consultation/consultation.h"
+#include "consultation/layout.h"
 
 namespace giro {
 
@@ -26,17 +27,17 @@ int drawNewQuestion(Console& con, const Interview& interview, int k) {
 
 void showQuestion(Console& con, const std::string& question) {
   setColor(con, 10);
-  moveTo(con, 8, (79 - static_cast<int>(question.size())) / 2);
+  moveTo(con, kQuestionRow, centredBefore(static_cast<int>(question.size())));
   printLine(con, question);
   printLine(con, "");
   setColor(con, 3);
-  tabTo(con, 10);
+  tabTo(con, kChoiceColumn);
   printLine(con, "1) SI");
   setColor(con, 5);
-  tabTo(con, 10);
+  tabTo(con, kChoiceColumn);
   printLine(con, "2) NO");
   setColor(con, 7);
-  tabTo(con, 10);
+  tabTo(con, kChoiceColumn);
   printLine(con, "3) POCO/TALVOLTA");
   setColor(con, 10);
 }

@@ -6,6 +6,7 @@
 #include "console/random.h"
 #include "console/screen_ops.h"
 #include "consultation/consultation.h"
+#include "consultation/layout.h"
 
 namespace giro {
 
@@ -51,7 +52,7 @@ void finishReport(Console& con, const Patient& patient, const Interview& intervi
   printWrapped(con, reportText);
   print(con, reportText);
   printLine(con, "");
-  moveTo(con, 5, 24);
+  moveTo(con, kReportPromptRow, kReportPromptColumn);
   printLine(con, "PREMERE UN TASTO PER CONTINUARE");
 
   for (int i = 0; i < kDiscardedPolls; ++i) pollKey(con);

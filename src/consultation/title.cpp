@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "console/screen_ops.h"
 #include "consultation/consultation.h"
+#include "consultation/layout.h"
 
 namespace giro {
 
@@ -33,12 +34,12 @@ bool showTitle(Console& con) {
   clearScreen(con);
   for (int i = 0; i < static_cast<int>(kTitleFrame.size()); ++i) {
     for (int j = 1; j <= static_cast<int>(kTitleFrame[i].size()); ++j) {
-      moveTo(con, 7 + i, 27 + j);
+      moveTo(con, kTitleFrameRow + i, kTitleFrameColumn + j);
       setColor(con, frameColour(i, j));
       printLine(con, kTitleFrame[i].substr(j - 1, 1));
     }
   }
-  moveTo(con, 2, 1);
+  moveTo(con, kTitlePromptRow, 1);
   setColor(con, 5);
   printLine(con, "  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare.");
 
