@@ -1,0 +1,65 @@
+"""The two builds measured: the one that the README's play command makes (no
+build type given, so the project's default) and a Release build. Both are
+brought up to date with the source before every run."""
+
+import os
+import re
+import subprocess
+
+from bench.pane import BenchError
+from bench.programs import giroscopio
+
+BUILDS = [
+    # key, column heading, folder under the build root, extra configure arguments
+    ("play", "giroscopio, play build", "play", []),
+    ("release", "giroscopio, Release", "release", ["-DCMAKE_BUILD_TYPE=Release"]),
+]
+
+
+def cache_value(build, name):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for line in f:
+                m = re.match(rf"^{re.escape(name)}:[A-Z]+=(.*)$", line.rstrip("\n"))
+                if m:
+                    return m.group(1)
+    except FileNotFoundError:
+        pass
+    return ""
+
+
+def describe(build):
+    """The build type as the cache holds it, and the flags the program was
+    really compiled with (a type the project sets by default is not cached)."""
+    kind = cache_value(build, "CMAKE_BUILD_TYPE")
+    flags = ""
+    try:
+        with open(os.path.join(build, "CMakeFiles", "giroscopio.dir", "flags.make")) as f:
+            for line in f:
+                if line.startswith("CXX_FLAGS ="):
+                    flags = line.split("=", 1)[1].strip()
+    except FileNotFoundError:
+        pass
+    return dict(build_type=kind or "none given: the project's default", flags=flags)
+
+
+def quietly(cmd):
+    done = subprocess.run(cmd, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise BenchError(f"{' '.join(cmd)} failed:\n{done.stdout}{done.stderr}")
+
+
+def prepare(root, build_root, log):
+    """Configures (once) and builds each build; returns their programs and
+    what each build is."""
+    out = []
+    for key, name, folder, extra in BUILDS:
+        build = os.path.join(build_root, folder)
+        if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+            log(f"configuring the {key} build in {os.path.relpath(build, root)}/")
+            quietly(["cmake", "-S", root, "-B", build] + extra)
+        log(f"building the {key} build")
+        quietly(["cmake", "--build", build, "--target", "giroscopio", "-j", "8"])
+        program = giroscopio(key, name, os.path.join(build, "giroscopio"))
+        out.append((program, dict(describe(build), folder=os.path.relpath(build, root))))
+    return out

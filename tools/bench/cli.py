@@ -1,0 +1,204 @@
+"""The command: installs what is missing, builds, runs the rounds, and prints
+the table (and writes docs/performance.md with --doc)."""
+
+import argparse
+import json
+import os
+import platform
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from typing import Any, Dict, List
+
+from bench import builds, idle, report
+from bench.figures import all_figures
+from bench.pane import BenchError, Tmux, pane_env
+from bench.programs import BASELINE, INSTALL, PEERS, giroscopio
+from bench.sessions import Round
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+FULL = dict(rounds=9, starts=5, window=60.0)
+QUICK = dict(rounds=2, starts=2, window=5.0)
+
+
+def log(msg):
+    print(msg, file=sys.stderr, flush=True)
+
+
+@dataclass
+class Run:
+    figures: list
+    columns: list          # the programs with a column: giroscopio's builds, then the peers
+    builds: list
+    build_info: list
+    rounds: int
+    starts: int
+    window: float
+    info: Dict[str, Any] = field(default_factory=dict)
+    values: Dict[str, Dict[str, List[Any]]] = field(default_factory=dict)
+    judged: Dict[str, Dict[str, Any]] = field(default_factory=dict)
+    notes: List[str] = field(default_factory=list)
+
+
+def ensure_tools(no_install):
+    missing = [pkg for cmd, pkg in INSTALL if shutil.which(cmd) is None]
+    if not missing:
+        return
+    if no_install:
+        raise BenchError("missing: " + " ".join(missing))
+    log(f"installing {' '.join(missing)} with apt-get")
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    cmd = sudo + ["apt-get", "install", "-y", "--no-install-recommends"] + missing
+    if subprocess.run(cmd, env=env).returncode != 0:
+        subprocess.run(sudo + ["apt-get", "update"], env=env, check=True)
+        subprocess.run(cmd, env=env, check=True)
+
+
+def first_line(cmd):
+    try:
+        out = subprocess.run(cmd, capture_output=True, text=True, timeout=20)
+        return ((out.stdout or out.stderr).strip().split("\n") or ["?"])[0]
+    except Exception:
+        return "?"
+
+
+def package_version(pkg):
+    return first_line(["dpkg-query", "-W", "-f=${Version}", pkg])
+
+
+def machine():
+    model = "?"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    commit = first_line(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"])
+    if first_line(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no"]) not in ("", "?"):
+        commit += " with changes not committed"
+    system = first_line(["sh", "-c", ". /etc/os-release && echo $PRETTY_NAME"])
+    return dict(nproc=os.cpu_count(), cpu=model, load=" ".join(open("/proc/loadavg").read().split()[:3]),
+                system=f"Linux {platform.release()}, {system}", tmux=first_line(["tmux", "-V"]),
+                peers=f"dialog {package_version('dialog')}, whiptail {package_version('whiptail')}, "
+                      f"vim {package_version('vim')}, strace {package_version('strace')}",
+                commit=commit, began=time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()))
+
+
+def collect(run, figure, rnd, programs):
+    for program in programs:
+        if program.kind not in figure.kinds:
+            continue
+        value = figure.sample(rnd, program)
+        if value is not None:
+            run.values[figure.key].setdefault(program.key, []).append(value)
+
+
+def measure(run, programs, tmp):
+    everyone = programs + [BASELINE]
+    finish_idle = idle.start(everyone, run.rounds, run.window, tmp)
+    env = pane_env(tmp)
+    rounds = []
+    for number in range(1, run.rounds + 1):
+        log(f"round {number}/{run.rounds}")
+        began = time.monotonic()
+        with Tmux(f"giro-bench-{os.getpid()}-{number}", env) as tm:
+            rnd = Round(number, tm, tmp, run.starts)
+            rnd.programs = everyone
+            for figure in run.figures:
+                if not figure.background:
+                    collect(run, figure, rnd, programs)
+            run.notes += rnd.notes
+            rounds.append(rnd)
+        log(f"round {number}/{run.rounds} took {time.monotonic() - began:.0f} s")
+    log("waiting for the last idle windows to close")
+    idle_rounds, notes = finish_idle()
+    run.notes += notes
+    for rnd, got in zip(rounds, idle_rounds):
+        rnd.idle = got
+        for figure in run.figures:
+            if figure.background:
+                collect(run, figure, rnd, programs)
+
+
+def judge(run):
+    for figure in run.figures:
+        vals = run.values[figure.key]
+        peers = {p.key: vals.get(p.key, []) for p in run.columns if p.kind == "peer"}
+        run.judged[figure.key] = {b.key: figure.judge(vals.get(b.key, []), peers) for b in run.builds}
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(prog="tools/benchmark",
+                                description="giroscopio side by side with dialog, whiptail and vim, in tmux panes")
+    p.add_argument("--quick", action="store_true", help="a smoke run: 2 rounds, 2 start-ups, 5 s idle windows")
+    p.add_argument("--rounds", type=int, help="rounds (default 9)")
+    p.add_argument("--starts", type=int, help="start-ups of each program per round (default 5)")
+    p.add_argument("--binary", help="measure this program only, instead of the play and Release builds")
+    p.add_argument("--build-root", default=os.path.join(ROOT, "build-bench"),
+                   help="where the two builds go (default build-bench/)")
+    p.add_argument("--doc", nargs="?", const=os.path.join(ROOT, "docs", "performance.md"),
+                   help="write the table and the run to this file (default docs/performance.md)")
+    p.add_argument("--json", help="write every sample to this file")
+    p.add_argument("--no-install", action="store_true", help="do not install what is missing")
+    p.add_argument("--keep", action="store_true", help="keep the temporary folder (strace logs)")
+    args = p.parse_args(argv)
+    plan = dict(QUICK if args.quick else FULL)
+    plan["rounds"] = args.rounds or plan["rounds"]
+    plan["starts"] = args.starts or plan["starts"]
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda *_: sys.exit(130))
+
+    try:
+        ensure_tools(args.no_install)
+        if args.binary:
+            program = giroscopio("giroscopio", "giroscopio", os.path.abspath(args.binary))
+            build_info = [(program, dict(how=f"`{args.binary}` as given", build_type="?", flags=""))]
+        else:
+            build_info = []
+            for program, d in builds.prepare(ROOT, args.build_root, log):
+                how = ("`cmake -S . -B build && cmake --build build`, the README's play command"
+                       if program.key == "play" else "the same with `-DCMAKE_BUILD_TYPE=Release`")
+                build_info.append((program, dict(d, how=how)))
+        mine = [p for p, _ in build_info]
+        run = Run(figures=all_figures(), columns=mine + PEERS, builds=mine, build_info=build_info, **plan)
+        run.values = {f.key: {} for f in run.figures}
+        run.info = machine()
+        log(f"{run.rounds} rounds on {run.info['nproc']} CPUs, load {run.info['load']}")
+        tmp = tempfile.mkdtemp(prefix="giro-bench-")
+        began = time.monotonic()
+        try:
+            measure(run, mine + PEERS, tmp)
+        finally:
+            if args.keep:
+                log(f"kept {tmp}")
+            else:
+                shutil.rmtree(tmp, ignore_errors=True)
+        run.info["duration_s"] = time.monotonic() - began
+        judge(run)
+    except BenchError as e:
+        print(f"benchmark: {e}", file=sys.stderr)
+        return 1
+
+    print(report.printed(run), flush=True)
+    unmeasured = [f"{f.title}: {p.name}" for f in run.figures for p in run.columns
+                  if p.kind in f.kinds and not run.values[f.key].get(p.key)]
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(dict(info=run.info, rounds=run.rounds, values=run.values, notes=run.notes,
+                           judged={k: {b: list(v) for b, v in j.items()} for k, j in run.judged.items()}),
+                      f, indent=1, default=str)
+    if args.doc:
+        old = open(args.doc).read() if os.path.exists(args.doc) else ""
+        with open(args.doc, "w") as f:
+            f.write(report.document(run, old))
+        log(f"wrote {os.path.relpath(args.doc)}")
+    if unmeasured:
+        print("benchmark: not measured:\n  " + "\n  ".join(unmeasured), file=sys.stderr)
+        return 2
+    return 0

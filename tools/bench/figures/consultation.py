@@ -1,0 +1,47 @@
+from bench.figures import Figure, median
+from bench.sessions import ERASE_TERM, PLAIN_TERM
+
+MAX_RATIO = 1.1
+
+
+def sample(rnd, program, term):
+    traced = rnd.traced(program, term)
+    return None if traced is None or traced.visit is None else (traced.visit.bytes, traced.visit.bound)
+
+
+def cell(values):
+    if not values:
+        return "-"
+    ratios = [b / n for b, n in values]
+    return (f"{median(ratios):.2f}x ({median([b for b, _ in values]):,.0f} B against "
+            f"{median([n for _, n in values]):,.0f} B)")
+
+
+def judge(mine, peers):
+    if not mine:
+        return None, "not measured"
+    ratio = median([b / n for b, n in mine])
+    return ratio <= MAX_RATIO, f"{ratio:.2f} times the bound (median of the rounds)"
+
+
+def figure(term, erase):
+    return Figure(
+        key=f"consultation_{term}",
+        title=f"whole consultation, title to title: bytes / changed-cells bound, TERM={term} "
+              f"({'erase' if erase else 'no erase'})",
+        goal="≤ 1.1x",
+        how="In the same traced run, the writes from the title key (`x`) to the one after which the replayed "
+            "pane shows the whole title again: the patient card (MARIO ROSSI, 42, M, category 1, complaint 2), "
+            "three questions answered 1, 2 and 3, the thinking, the report, and the key that goes back to the "
+            "title. The bound is the sum, over the replayed writes, of the least bytes that any writer drawing "
+            "every changed cell must send: each changed cell its glyph's UTF-8 bytes, 1 byte for each run of "
+            "changed cells after the first (the cursor has to get there), and the shortest SGR for each pen "
+            "the changed cells need, but for one pen the write before may have left in force. A writer that "
+            "erases can go under it for runs of blanks. The cell is the median of the rounds' ratios.",
+        sample=lambda rnd, p: sample(rnd, p, term),
+        cell=cell,
+        judge=judge,
+        kinds=("giroscopio",))
+
+
+FIGURES = [figure(PLAIN_TERM, False), figure(ERASE_TERM, True)]

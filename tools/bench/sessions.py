@@ -1,0 +1,160 @@
+"""The runs of one round that figures read: start-ups side by side, line
+entry, and a traced run with the screens it drew. Each is made once per round,
+on first use, and kept for the other figures that read it."""
+
+import os
+import time
+from dataclasses import dataclass
+from typing import List, Optional
+
+from bench import bound, proc, replay, trace, visit
+from bench.pane import KEY_QUIET, BenchError, rows_of, wait_for, wait_quiet
+from bench.programs import LETTERS, title_ready
+
+PLAIN_TERM = "tmux-256color"   # the pane's own type: terminfo gives it no bce, so no erase
+ERASE_TERM = "xterm-256color"  # bce: blanks may be erased in the current background
+
+
+@dataclass
+class LineEntry:
+    cpu_us: List[float]     # per letter: the process's run time
+    screen_ms: List[float]  # per letter: key sent to the last output of its answer
+
+
+@dataclass
+class Part:
+    writes: int
+    bytes: int
+    bound: int
+
+
+@dataclass
+class Traced:
+    total_bytes: int
+    first: Optional[Part]   # from the start to the first whole screen
+    visit: Optional[Part]   # from the title key back to the whole title
+
+
+class Round:
+    def __init__(self, number, tm, tmp, starts, letters=LETTERS):
+        self.number, self.tm, self.tmp = number, tm, tmp
+        self.n_starts, self.letters = starts, letters
+        self.programs = []
+        self.notes = []
+        self.idle = {}
+        self._made = {}
+
+    def _once(self, key, make):
+        if key not in self._made:
+            try:
+                self._made[key] = make()
+            except BenchError as e:
+                self.notes.append(f"round {self.number}: {key[0]} of {key[1]} failed: {str(e).splitlines()[0]}")
+                self._made[key] = None
+        return self._made[key]
+
+    # ------------------------------------------------------------ start-up
+
+    def starts(self):
+        """Start to first whole screen in ms, for every program, the programs
+        taking turns so that drift on the machine falls on all alike."""
+        return self._once(("start-up", "all"), self._starts)
+
+    def _starts(self):
+        out = {p.key: [] for p in self.programs}
+        for i in range(self.n_starts):
+            turn = self.programs[i % len(self.programs):] + self.programs[:i % len(self.programs)]
+            for program in turn:
+                pane = self.tm.new_window(program.command())
+                _, t_cap = wait_for(self.tm, pane, program.ready, 20, f"{program.name}'s first screen")
+                out[program.key].append((self.tm.last_output(pane, before=t_cap) - pane.t0) * 1000.0)
+                wait_quiet(self.tm, pane, KEY_QUIET)
+                self.tm.kill(pane)
+                proc.wait_gone(pane.pid, 5)
+        return out
+
+    # ------------------------------------------------------------ line entry
+
+    def line_entry(self, program):
+        return self._once(("line entry", program.name), lambda: self._line_entry(program))
+
+    def _line_entry(self, program):
+        tm = self.tm
+        pane = tm.new_window(program.command())
+        try:
+            wait_for(tm, pane, program.ready, 20, f"{program.name}'s first screen")
+            wait_quiet(tm, pane)
+            if program.to_line:
+                tm.send(pane, program.to_line)
+                wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry")
+                wait_quiet(tm, pane)
+            cpu, screen = [], []
+            for c in self.letters:
+                before = proc.sample(pane.pid)
+                t = tm.send(pane, [c])
+                tm.first_output_after(pane, t)
+                last = wait_quiet(tm, pane, KEY_QUIET)
+                after = proc.sample(pane.pid)
+                cpu.append((after["run_ns"] - before["run_ns"]) / 1000.0)
+                screen.append((last - t) * 1000.0)
+            return LineEntry(cpu, screen)
+        finally:
+            tm.kill(pane)
+            proc.wait_gone(pane.pid, 5)
+
+    # ------------------------------------------------------------ traced runs
+
+    def traced(self, program, term):
+        return self._once((f"traced run ({term})", program.name), lambda: self._traced(program, term))
+
+    def _traced(self, program, term):
+        tm = self.tm
+        logfile = os.path.join(self.tmp, f"strace-{program.key}-{term}-{self.number}.log")
+        pane = tm.new_window(["env", f"TERM={term}"] + trace.argv(logfile, program.argv))
+        notes = self.notes
+        title_key = last_screen = None
+        try:
+            wait_for(tm, pane, program.ready, 30, f"{program.name}'s first screen under strace")
+            wait_quiet(tm, pane)
+            oflag = replay.tty_oflag(pane.tty)
+            if program.kind == "giroscopio":
+                title_key = time.time()
+                visit.to_report(tm, pane)
+                visit.press(tm, pane, ["x"], until=title_ready)
+                wait_quiet(tm, pane)
+                last_screen = tm.capture(pane)[0]
+                tm.send(pane, ["Escape"])
+            else:
+                tm.kill(pane)
+            if proc.wait_gone(pane.pid, 15) is None:
+                raise BenchError(f"{program.name} under strace did not end")
+        finally:
+            tm.kill(pane)
+        log = trace.calls(logfile, pane.tty)
+        writes = trace.writes(log)
+        steps = replay.steps_of([d for _, d in writes])
+        screens = replay.play(tm, self.tmp, steps, oflag, f"{program.key}-{term}-{self.number}")
+        costs = bound.steps([cells for _, cells in screens])
+
+        def part(start, end):
+            members = [w for s in steps[start:end] for w in s[1]]
+            return Part(writes=len(members), bytes=sum(len(writes[w][1]) for w in members),
+                        bound=sum(c[1] for c in costs[start:end]))
+
+        first = next((i for i in range(1, len(screens)) if program.ready(screens[i][0])), None)
+        if first is None:
+            notes.append(f"round {self.number}: the replay of {program.name} ({term}) never showed its first screen")
+        visit_part = None
+        if title_key is not None:
+            start = next((i for i, (_, members) in enumerate(steps) if writes[members[0]][0] > title_key), None)
+            back = None if start is None else next(
+                (i for i in range(start + 1, len(screens)) if title_ready(screens[i][0])), None)
+            if back is None:
+                notes.append(f"round {self.number}: the replay of {program.name} ({term}) never came back to the title")
+            else:
+                visit_part = part(start, back)
+                if [r.rstrip() for r in rows_of(screens[back][0])] != [r.rstrip() for r in rows_of(last_screen)]:
+                    notes.append(f"round {self.number}: the replay of {program.name} ({term}) differs from "
+                                 "the real pane back at the title")
+        return Traced(total_bytes=sum(len(d) for _, d in writes), first=part(0, first) if first else None,
+                      visit=visit_part)
