@@ -32,15 +32,17 @@ def describe(build):
     """The build type as the cache holds it, and the flags the program was
     really compiled with (a type the project sets by default is not cached)."""
     kind = cache_value(build, "CMAKE_BUILD_TYPE")
-    flags = ""
+    flags = {}
     try:
         with open(os.path.join(build, "CMakeFiles", "giroscopio.dir", "flags.make")) as f:
             for line in f:
-                if line.startswith("CXX_FLAGS ="):
-                    flags = line.split("=", 1)[1].strip()
+                name, _, value = line.partition(" = ")
+                if name in ("CXX_DEFINES", "CXX_FLAGS"):
+                    flags[name] = value.strip()
     except FileNotFoundError:
         pass
-    return dict(build_type=kind or "none given: the project's default", flags=flags)
+    text = " ".join(v for v in (flags.get("CXX_FLAGS"), flags.get("CXX_DEFINES")) if v)
+    return dict(build_type=kind or "none given: the project's default", flags=text)
 
 
 def quietly(cmd):

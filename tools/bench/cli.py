@@ -79,8 +79,10 @@ def machine():
             if line.startswith("model name"):
                 model = line.split(":", 1)[1].strip()
                 break
-    commit = first_line(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"])
-    if first_line(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no"]) not in ("", "?"):
+    # the program's own commit: the last that changed what it is built from
+    commit = first_line(["git", "-C", ROOT, "log", "-1", "--format=%h", "--", "src", "CMakeLists.txt"])
+    if first_line(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no", "--", "src",
+                   "CMakeLists.txt"]) not in ("", "?"):
         commit += " with changes not committed"
     system = first_line(["sh", "-c", ". /etc/os-release && echo $PRETTY_NAME"])
     return dict(nproc=os.cpu_count(), cpu=model, load=" ".join(open("/proc/loadavg").read().split()[:3]),

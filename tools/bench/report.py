@@ -99,7 +99,7 @@ def document(run, old_text):
           "FILE` keeps every sample, `--binary FILE` measures one given program instead of the two builds.", "",
           "## The run", "",
           md_table(["", ""], [
-              ["program", f"commit {info['commit']}"],
+              ["program", f"the source as of commit {info['commit']}"],
               ["rounds", f"{run.rounds}; {run.starts} start-ups of each program per round; idle windows of "
                          f"{run.window:.0f} s"],
               ["duration", f"{info['duration_s'] / 60:.0f} minutes, from {info['began']}"],
