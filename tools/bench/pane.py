@@ -200,5 +200,8 @@ def wait_quiet(tm, pane, quiet=QUIET, timeout=10.0):
 
 
 def pane_env(home):
-    return dict(PATH="/usr/local/bin:/usr/bin:/bin", HOME=home, LANG="C.UTF-8", TERM="tmux-256color",
-                SHELL="/bin/sh", USER=os.environ.get("USER", "root"))
+    env = dict(PATH="/usr/local/bin:/usr/bin:/bin", HOME=home, LANG="C.UTF-8", TERM="tmux-256color",
+               SHELL="/bin/sh", USER=os.environ.get("USER", "root"))
+    if "TMUX_TMPDIR" in os.environ:
+        env["TMUX_TMPDIR"] = os.environ["TMUX_TMPDIR"]  # where the servers' sockets go
+    return env
