@@ -79,12 +79,6 @@ constexpr std::array kSequenceKeys = {
   SequenceKey{"Ov", chr('6')}, SequenceKey{"Ow", chr('7')}, SequenceKey{"Ox", chr('8')},
   SequenceKey{"Oy", chr('9')},
 };
-
-// Alt with a letter gives the PC scan code of the letter's key, A to Z.
-constexpr std::array<std::uint8_t, 26> kLetterScans = {
-  30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-};
 // clang-format on
 
 constexpr unsigned char kBel = 7;
@@ -102,12 +96,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 
 std::string keyText(KeyCode key) { return key.extended ? extendedKey(key.value) : charKey(key.value); }
-
-std::string altLetter(unsigned char letter) {
-  const unsigned char lower =
-      (letter >= 'A' && letter <= 'Z') ? static_cast<unsigned char>(letter - 'A' + 'a') : letter;
-  return extendedKey(kLetterScans[lower - 'a']);
-}
 
 // The form under which a complete sequence stands in kSequenceKeys, or the
 // empty text when it cannot be a key (private markers, sub-parameters,
@@ -225,7 +213,7 @@ bool feedEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
     out.push_back(charKey(kEsc));
     begin(d, DecoderState::Escape, b);
   } else if (isLetter(b)) {
-    out.push_back(altLetter(b));
+    out.push_back(altLetterKey(static_cast<char>(b)));
     reset(d);
   } else if (b >= 0x80) {
     startUtf8(d, b, true);
@@ -281,7 +269,7 @@ bool feedSs3(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
     emitSequence(d, out);
     reset(d);
   } else {
-    if (onlyLetterAfterEscape(d)) out.push_back(altLetter('O'));
+    if (onlyLetterAfterEscape(d)) out.push_back(altLetterKey('O'));
     return false;
   }
   return true;
@@ -370,7 +358,7 @@ void expire(KeyDecoder& d, std::int64_t nowMs, std::vector<std::string>& out) {
   if (d.state == DecoderState::Escape) {
     out.push_back(charKey(kEsc));
   } else if (onlyLetterAfterEscape(d)) {
-    out.push_back(altLetter(static_cast<unsigned char>(d.pending[1])));
+    out.push_back(altLetterKey(d.pending[1]));
   }
   reset(d);
 }

@@ -38,6 +38,18 @@ inline std::string extendedKey(std::uint8_t scan) { return std::string{'\0', sta
 inline std::string extendedKey(Scan scan) { return extendedKey(static_cast<std::uint8_t>(scan)); }
 inline std::string charKey(std::uint8_t c) { return std::string(1, static_cast<char>(c)); }
 
+// Alt with a letter: the PC scan code of the letter's key, A to Z.
+inline std::string altLetterKey(char letter) {
+  // clang-format off
+  constexpr std::uint8_t kLetterScans[26] = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+  };
+  // clang-format on
+  const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  return extendedKey(kLetterScans[upper - 'A']);
+}
+
 inline bool isExtended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 inline bool isKey(const std::string& key, Scan scan) { return key == extendedKey(scan); }
 
