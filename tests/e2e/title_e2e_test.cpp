@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/e2e/consultation_play.h"
+#include "support/expected_screens.h"
 
 namespace giro::e2e {
 namespace {
@@ -31,6 +32,7 @@ TEST(TitleScreen, DrawnCellByCellAtEachColourDepth) {
     const bool drawn = tmux.waitFor(
         [&](const Capture& c) { return pictureFaults(c, title, terminal.depth).empty(); }, 10s, &cap);
     EXPECT_TRUE(drawn) << listed(pictureFaults(cap, title, terminal.depth)) << "\n" << cap.text();
+    EXPECT_EQ(cap.text(), test::expectedScreen("title"));
     EXPECT_FALSE(tmux.cursor().visible);
   }
 }

@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "consultation/consultation.h"
 #include "support/consultation_rig.h"
+#include "support/expected_screens.h"
 
 namespace giro::test {
 namespace {
@@ -124,6 +125,18 @@ TEST(PatientCard, ScreensOfTheWholeCard) {
   EXPECT_EQ(card.patient.category, 2);
   EXPECT_EQ(card.patient.complaint, 3);
   EXPECT_EQ(card.beeps, 0);
+}
+
+// The card that the browser tests expect, from the same file.
+TEST(PatientCard, TheSharedExpectedCardAtTheComplaintMenu) {
+  CardKeys keys;
+  keys.name = {line("maria")};
+  keys.sex = {burst({"f"})};
+  keys.category = {burst({"3"})};
+  keys.complaint = {burst({"1"})};
+  const Card card = fill(keys);
+  ASSERT_GT(card.waits.size(), keys.complaintWait());
+  EXPECT_EQ(screenText(card.waits[keys.complaintWait()]), expectedScreen("card"));
 }
 
 struct NameCase {

@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "consultation/consultation.h"
 #include "support/consultation_rig.h"
+#include "support/expected_screens.h"
 
 namespace giro::test {
 namespace {
@@ -42,6 +43,7 @@ TEST(Title, FrameAndPromptCellByCell) {
   std::map<int, std::string> rows{{2, kPrompt}};
   for (int i = 0; i < 7; ++i) rows[7 + i] = std::string(27, ' ') + kFrameRows[i];
   EXPECT_EQ(screenText(s), screenWith(rows));
+  EXPECT_EQ(screenText(s), expectedScreen("title"));
 
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(textAt(s, 7 + i, 28, 23), kFrameRows[i]) << "row " << 7 + i;
