@@ -315,7 +315,8 @@ TEST(ScreenDeathTest, AnExitThatReturnsStopsTheProgramHard) {
   Console con;
   con.host.close = [](Console&) {};
   con.host.exit = [](Console&, int) {};
-  EXPECT_DEATH(endProgram(con, 0), "");
+  // Node has no fork: the web build of the suite cannot watch a death.
+  EXPECT_DEATH_IF_SUPPORTED(endProgram(con, 0), "");
 }
 
 }  // namespace
