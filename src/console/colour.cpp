@@ -129,8 +129,6 @@ int nearestAnsi16(Rgb c) {
   return best;
 }
 
-Rgb ansi16Colour(int index) { return kAnsiVga[index]; }
-
 std::string foregroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kForeground); }
 std::string backgroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kBackground); }
 

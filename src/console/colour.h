@@ -19,9 +19,9 @@ ColourDepth colourDepthFor(const char* term, const char* colorterm);
 int nearestCube256(Rgb c);
 Rgb cube256Colour(int index);  // index 16..255
 
-// The 16 ANSI colours taken at their VGA values: 0..7 normal, 8..15 bright.
+// Of the 16 ANSI colours, taken at their VGA values (0..7 normal, 8..15
+// bright), the index of the nearest.
 int nearestAnsi16(Rgb c);
-Rgb ansi16Colour(int index);  // index 0..15
 
 // The SGR parameters (the part between "ESC [" and "m") that select c.
 std::string foregroundSgr(Rgb c, ColourDepth depth);

@@ -45,6 +45,18 @@ struct FakeTerminal {
   TermCell& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * cols + (c - 1))]; }
 };
 
+// The 16 ANSI colours as a VGA shows them, red-green-blue in hex: 0..7
+// normal, 8..15 bright.
+Rgb vga(int index) {
+  constexpr std::string_view kVga =
+      "000000 aa0000 00aa00 aa5500 0000aa aa00aa 00aaaa aaaaaa "
+      "555555 ff5555 55ff55 ffff55 5555ff ff55ff 55ffff ffffff";
+  auto channel = [&](int k) {
+    return static_cast<std::uint8_t>(std::stoi(std::string(kVga.substr(index * 7 + k * 2, 2)), nullptr, 16));
+  };
+  return Rgb{channel(0), channel(1), channel(2)};
+}
+
 std::vector<int> numbers(std::string_view params) {
   std::vector<int> n{0};
   for (char c : params)
@@ -72,9 +84,9 @@ void applySgr(FakeTerminal& t, std::string_view params) {
       target = cube256Colour(n[i + 2]);
       i += 2;
     } else if ((p >= 30 && p <= 37) || (p >= 40 && p <= 47)) {
-      target = ansi16Colour(p % 10);
+      target = vga(p % 10);
     } else if ((p >= 90 && p <= 97) || (p >= 100 && p <= 107)) {
-      target = ansi16Colour(p % 10 + 8);
+      target = vga(p % 10 + 8);
     } else {
       t.faults.push_back("unexpected SGR " + std::string(params));
       return;
@@ -547,7 +559,7 @@ TEST(Colour, TheSixteenStandardColoursAreTheSixteenAnsiColours) {
     Rgb c = displayColour(kStandardPalette[n]);
     EXPECT_EQ(foregroundSgr(c, ColourDepth::Ansi16), std::to_string(foreground[n])) << n;
     EXPECT_EQ(backgroundSgr(c, ColourDepth::Ansi16), std::to_string(foreground[n] + 10)) << n;
-    EXPECT_EQ(ansi16Colour(nearestAnsi16(c)), c) << n;
+    EXPECT_EQ(vga(nearestAnsi16(c)), c) << n;
   }
 }
 
