@@ -31,9 +31,11 @@ TEST_F(KeyboardTest, PollKeyHandsOutWaitingKeysOldestFirst) {
   EXPECT_EQ(pollKey(con), "");
 }
 
+// The wait for a key has no limit: one poll, then one wait that only a key ends.
 TEST_F(KeyboardTest, KeysOfABurstWaitForLaterPolls) {
   test::typeKeys(host, {"a", "b"});
   EXPECT_EQ(waitKey(con), "a");
+  EXPECT_EQ(host.waits, (std::vector<std::pair<int, bool>>{{0, false}, {-1, true}}));
   EXPECT_EQ(pollKey(con), "b");
   EXPECT_EQ(pollKey(con), "");
 }
