@@ -150,8 +150,8 @@ TEST(LineEntry, EditingKeysGiveTheText) {
       {"Left stops at the start", {"ab", kHomeKey, kLeftKey, "X"}, "Xb"},
       {"Right moves over a character", {"abc", kHomeKey, kRightKey, "X"}, "aXc"},
       {"Right at the end appends a blank", {"ab", kRightKey, "c"}, "ab c"},
-      {"Backspace at the start does nothing", {"ab", kHomeKey, kBackspaceKey}, "ab"},
-      {"Del at the end does nothing", {"ab", kDelKey}, "ab"},
+      {"Backspace at the start does nothing", {"ab", kHomeKey, kBackspaceKey, "X"}, "Xb"},
+      {"Del at the end does nothing", {"ab", kDelKey, "c"}, "abc"},
       {"Enter anywhere takes the whole text", {"abc", kHomeKey, kRightKey}, "abc"},
       {"ESC and new text", {"abc", kEscKey, "d"}, "d"},
       {"Ctrl+A is typed text",
@@ -176,7 +176,8 @@ TEST(LineEntry, KeysWithNoRoleBeepAndLeaveTheText) {
   for (const std::string& key :
        {extendedKey(Scan::Up), extendedKey(Scan::Down), extendedKey(Scan::PgUp), extendedKey(Scan::PgDn),
         extendedKey(Scan::F1), extendedKey(Scan::F12), extendedKey(16), charKey(kTab), charKey(7),
-        charKey(10), charKey(11), charKey(12), charKey(28), charKey(29), charKey(30), charKey(31)}) {
+        charKey(10), charKey(11), charKey(12), charKey(28), charKey(29), charKey(30), charKey(31),
+        charKey(0)}) {
     Desk d;
     d.type({"ab", key, "c", kEnterKey});
     const std::string what = "key " + std::to_string(static_cast<unsigned char>(key.back()));
