@@ -16,8 +16,11 @@ const ANSWERS = ['         1) SI', '         2) NO', '         3) POCO/TALVOLTA'
 const THINKING = ' '.repeat(30) + 'MUMBLE, MUMBLE...';
 const CONTINUE = ' '.repeat(23) + 'PREMERE UN TASTO PER CONTINUARE';
 
-// Counts the page's timers and animation frames from its first script on.
+// Counts the page's timers and animation frames from its first script on,
+// and the flashes of its bell.
 function countCalls() {
+  window.__flashes = 0;
+  document.addEventListener('animationstart', () => window.__flashes++, true);
   window.__calls = {setTimeout: 0, setInterval: 0, requestAnimationFrame: 0};
   for (const name of Object.keys(window.__calls)) {
     const original = window[name];
@@ -126,6 +129,42 @@ try {
   await browser.tap('#buttons button[data-key="Escape"]');
   for (let i = 0; i < 40 && !(await again()); i++) await sleep(25);
   assert.equal(await again(), true, 'the ESC button ends the game');
+
+  step('a phone: the grid fits, a tap brings the keyboard, the bell flashes without sound');
+  await browser.resize(390, 844);
+  await browser.tap('#again');
+  await waitForScreen(browser, isTitle, {what: 'the title on a phone'});
+  const fit = await browser.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const rows = [...document.querySelectorAll('#screen > div')].map((row) => {
+      const first = row.firstElementChild.getBoundingClientRect();
+      const last = row.lastElementChild.getBoundingClientRect();
+      return {oneLine: first.top === last.top, height: row.getBoundingClientRect().height};
+    });
+    return {left: box.left, right: box.right, bottom: box.bottom, rows: rows.length,
+            oneLine: rows.every((r) => r.oneLine),
+            heights: Math.max(...rows.map((r) => r.height)) - Math.min(...rows.map((r) => r.height))};
+  });
+  assert.deepEqual(fit.rows, 25);
+  assert.ok(fit.left >= 0 && fit.right <= 390 && fit.bottom <= 844, `the grid within the window: ${JSON.stringify(fit)}`);
+  assert.ok(fit.oneLine, 'every row of 80 cells on one line');
+  assert.ok(fit.heights < 0.5, `every row as high as the others, within ${fit.heights} px`);
+  await browser.tap('#mute');
+  await browser.tap('#screen');
+  assert.equal(await browser.evaluate(() => document.activeElement.id), 'keys', 'a tap focuses the input');
+  const flashes = await browser.evaluate(() => window.__flashes);
+  await browser.evaluate(() => {
+    const input = document.getElementById('keys');
+    input.value = 'x';
+    input.dispatchEvent(new InputEvent('input', {data: 'x', inputType: 'insertText', bubbles: true}));
+  });
+  await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'the card from the phone keyboard'});
+  // The flash's animation starts with a frame after the drawing's.
+  const flashed = async () => (await browser.evaluate(() => window.__flashes)) - flashes;
+  for (let i = 0; i < 40 && (await flashed()) === 0; i++) await sleep(25);
+  assert.equal(await flashed(), 1, 'the bell flashed once');
+  await browser.tap('#buttons button[data-key="5"]');
+  await waitForScreen(browser, rowIs(5, '    NOME: 5'), {what: 'the 5 button typed'});
 
   assert.deepEqual(browser.faults, [], 'the page reported no fault');
   console.log(`${browserName}: ${steps} steps passed`);

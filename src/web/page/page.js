@@ -73,16 +73,23 @@
   }
   screen.addEventListener('animationend', () => screen.classList.remove('flash'));
 
+  // A context that plays nothing is suspended: a running one costs time
+  // while the page waits. A tone started on a suspended context plays as
+  // soon as it runs again.
+  let tones = 0;
   function bell() {
-    if (muted || !audio || audio.state !== 'running') return flash();
+    if (muted || !audio) return flash();
+    if (audio.state !== 'running') audio.resume();
     const tone = audio.createOscillator();
     const volume = audio.createGain();
     tone.type = 'square';
     tone.frequency.value = 880;
     volume.gain.value = 0.05;
     tone.connect(volume).connect(audio.destination);
-    // Suspended again after the tone: a running context costs time while idle.
-    tone.onended = () => audio.suspend();
+    tones++;
+    tone.onended = () => {
+      if (--tones === 0) audio.suspend();
+    };
     tone.start();
     tone.stop(audio.currentTime + 0.12);
   }

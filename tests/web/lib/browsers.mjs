@@ -46,6 +46,7 @@ async function openChromium(viewport) {
     press: (key) => page.keyboard.press(key),
     type: (text) => page.keyboard.type(text),
     tap: (selector) => page.click(selector),
+    resize: (width, height) => page.setViewportSize({width, height}),
     screenshot: (path) => page.screenshot({path}),
     close: async () => {
       await context.close();
@@ -72,6 +73,7 @@ async function openFirefox(viewport) {
     press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
     type: (text) => page.keyboard.type(text),
     tap: (selector) => page.click(selector),
+    resize: (width, height) => page.setViewport({width, height}),
     screenshot: (path) => page.screenshot({path}),
     close: () => browser.close(),
   };
