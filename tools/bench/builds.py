@@ -12,8 +12,22 @@ from bench.programs import giroscopio
 BUILDS = [
     # key, column heading, folder under the build root, extra configure arguments
     ("play", "giroscopio, play build", "play", []),
-    ("release", "giroscopio, Release", "release", ["-DCMAKE_BUILD_TYPE=Release"]),
+    ("release", "giroscopio, Release", "release", ["-DCMAKE_BUILD_TYPE=Release"]),  # as the release preset
 ]
+
+
+def play_command(root):
+    """The README's play command as it stands, so that the report quotes
+    what a reader types."""
+    try:
+        with open(os.path.join(root, "README.md")) as f:
+            for line in f:
+                m = re.match(r"^\s+(cmake -S \. -B build .*?) && build/giroscopio\s*$", line)
+                if m:
+                    return m.group(1)
+    except FileNotFoundError:
+        pass
+    return "cmake -S . -B build && cmake --build build"
 
 
 def cache_value(build, name):

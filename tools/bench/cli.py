@@ -22,7 +22,7 @@ from bench.sessions import Round
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-FULL = dict(rounds=9, starts=5, window=60.0)
+FULL = dict(rounds=9, starts=7, window=60.0)
 QUICK = dict(rounds=2, starts=2, window=5.0)
 
 
@@ -140,7 +140,7 @@ def main(argv=None):
                                 description="giroscopio side by side with dialog, whiptail and vim, in tmux panes")
     p.add_argument("--quick", action="store_true", help="a smoke run: 2 rounds, 2 start-ups, 5 s idle windows")
     p.add_argument("--rounds", type=int, help="rounds (default 9)")
-    p.add_argument("--starts", type=int, help="start-ups of each program per round (default 5)")
+    p.add_argument("--starts", type=int, help="start-ups of each program per round (default 7)")
     p.add_argument("--binary", help="measure this program only, instead of the play and Release builds")
     p.add_argument("--build-root", default=os.path.join(ROOT, "build-bench"),
                    help="where the two builds go (default build-bench/)")
@@ -164,8 +164,8 @@ def main(argv=None):
         else:
             build_info = []
             for program, d in builds.prepare(ROOT, args.build_root, log):
-                how = ("`cmake -S . -B build && cmake --build build`, the README's play command"
-                       if program.key == "play" else "the same with `-DCMAKE_BUILD_TYPE=Release`")
+                how = (f"`{builds.play_command(ROOT)}`, the README's play command" if program.key == "play"
+                       else "the same, configured with `-DCMAKE_BUILD_TYPE=Release` as the `release` preset is")
                 build_info.append((program, dict(d, how=how)))
         mine = [p for p, _ in build_info]
         run = Run(figures=all_figures(), columns=mine + PEERS, builds=mine, build_info=build_info, **plan)
@@ -182,6 +182,7 @@ def main(argv=None):
             else:
                 shutil.rmtree(tmp, ignore_errors=True)
         run.info["duration_s"] = time.monotonic() - began
+        run.info["load_after"] = " ".join(open("/proc/loadavg").read().split()[:3])
         judge(run)
     except BenchError as e:
         print(f"benchmark: {e}", file=sys.stderr)

@@ -124,9 +124,8 @@ class Tmux:
         pane_id, pid, tty = lines[0].decode().split()
         return Pane(pane_id, int(pid), tty, t)
 
-    def capture(self, pane, escapes=False):
-        flags = "-p -e -N" if escapes else "-p"
-        _, lines, t_end = self.ctl(f"capture-pane {flags} -t {pane.id}")
+    def capture(self, pane):
+        _, lines, t_end = self.ctl(f"capture-pane -p -t {pane.id}")
         return "\n".join(l.decode("utf-8", errors="replace") for l in lines), t_end
 
     def send(self, pane, keys, literal=False):

@@ -1,5 +1,7 @@
 """Recorded writes played back one step at a time into a fresh pane, with the
-screen captured after each step: what the terminal showed after each write."""
+pane's text captured after each step: what the terminal showed after each
+write. The same steps fed to the terminal model give the cells with their
+colours, checked against tmux's text."""
 
 import os
 import re
@@ -9,8 +11,8 @@ import sys
 import termios
 import time
 
-from bench import cells
-from bench.pane import BenchError
+from bench import vt
+from bench.pane import BenchError, rows_of
 
 FEEDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "feeder.py")
 
@@ -67,8 +69,8 @@ def tty_oflag(tty):
 
 
 def play(tm, tmp, steps, oflag, tag):
-    """The screens (plain text, cells) before the first step and after each,
-    in a pane whose output modes are `oflag`."""
+    """The pane's text before the first step and after each, in a pane whose
+    output modes are `oflag`."""
     datafile = os.path.join(tmp, f"replay-{tag}.bin")
     with open(datafile, "wb") as f:
         for data, _ in steps:
@@ -92,8 +94,7 @@ def play(tm, tmp, steps, oflag, tag):
             time.sleep(0.01)
     screens = []
     try:
-        text, _ = tm.capture(pane, escapes=True)
-        screens.append((cells.plain(text), cells.parse(text)))
+        screens.append(tm.capture(pane)[0])
         for _ in steps:
             os.write(ctl, b"n\n")
             got = b""
@@ -103,10 +104,23 @@ def play(tm, tmp, steps, oflag, tag):
                 if not ready:
                     raise BenchError("the replay pane stopped answering")
                 got += os.read(ack, 64)
-            text, _ = tm.capture(pane, escapes=True)
-            screens.append((cells.plain(text), cells.parse(text)))
+            screens.append(tm.capture(pane)[0])
     finally:
         os.close(ctl)
         os.close(ack)
         tm.kill(pane)
     return screens
+
+
+def model(steps, oflag, texts):
+    """The cells before the first step and after each, from the terminal
+    model; and the steps after which its text differs from tmux's."""
+    term = vt.Terminal()
+    crlf = bool(oflag & termios.OPOST and oflag & termios.ONLCR)
+    screens, differ = [term.cells()], []
+    for k, (data, _) in enumerate(steps):
+        term.feed(data.replace(b"\n", b"\r\n") if crlf else data)
+        screens.append(term.cells())
+        if [r.rstrip() for r in rows_of(term.text())] != [r.rstrip() for r in rows_of(texts[k + 1])]:
+            differ.append(k)
+    return screens, differ

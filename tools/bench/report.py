@@ -103,7 +103,8 @@ def document(run, old_text):
               ["rounds", f"{run.rounds}; {run.starts} start-ups of each program per round; idle windows of "
                          f"{run.window:.0f} s"],
               ["duration", f"{info['duration_s'] / 60:.0f} minutes, from {info['began']}"],
-              ["machine", f"{info['nproc']} CPUs, {info['cpu']}; load average {info['load']} at the start"],
+              ["machine", f"{info['nproc']} CPUs, {info['cpu']}; load average {info['load']} at the start, "
+                          f"{info['load_after']} at the end"],
               ["system", info["system"]],
               ["terminal", f"{info['tmux']}, 80x25 panes"],
               ["peers", info["peers"]]]), "",

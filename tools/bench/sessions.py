@@ -25,7 +25,7 @@ class LineEntry:
 class Part:
     writes: int
     bytes: int
-    bound: int
+    bound: Optional[int]    # giroscopio only
 
 
 @dataclass
@@ -133,27 +133,34 @@ class Round:
         log = trace.calls(logfile, pane.tty)
         writes = trace.writes(log)
         steps = replay.steps_of([d for _, d in writes])
-        screens = replay.play(tm, self.tmp, steps, oflag, f"{program.key}-{term}-{self.number}")
-        costs = bound.steps([cells for _, cells in screens])
+        texts = replay.play(tm, self.tmp, steps, oflag, f"{program.key}-{term}-{self.number}")
+        costs = None
+        if program.kind == "giroscopio":
+            cells, differ = replay.model(steps, oflag, texts)
+            costs = bound.steps(cells)
+            if differ:
+                notes.append(f"round {self.number}: the terminal model's text differs from tmux's for "
+                             f"{program.name} ({term}) after {len(differ)} of {len(steps)} writes, from the "
+                             f"{differ[0] + 1}th on")
 
         def part(start, end):
             members = [w for s in steps[start:end] for w in s[1]]
             return Part(writes=len(members), bytes=sum(len(writes[w][1]) for w in members),
-                        bound=sum(c[1] for c in costs[start:end]))
+                        bound=sum(c[1] for c in costs[start:end]) if costs else None)
 
-        first = next((i for i in range(1, len(screens)) if program.ready(screens[i][0])), None)
+        first = next((i for i in range(1, len(texts)) if program.ready(texts[i])), None)
         if first is None:
             notes.append(f"round {self.number}: the replay of {program.name} ({term}) never showed its first screen")
         visit_part = None
         if title_key is not None:
             start = next((i for i, (_, members) in enumerate(steps) if writes[members[0]][0] > title_key), None)
             back = None if start is None else next(
-                (i for i in range(start + 1, len(screens)) if title_ready(screens[i][0])), None)
+                (i for i in range(start + 1, len(texts)) if title_ready(texts[i])), None)
             if back is None:
                 notes.append(f"round {self.number}: the replay of {program.name} ({term}) never came back to the title")
             else:
                 visit_part = part(start, back)
-                if [r.rstrip() for r in rows_of(screens[back][0])] != [r.rstrip() for r in rows_of(last_screen)]:
+                if [r.rstrip() for r in rows_of(texts[back])] != [r.rstrip() for r in rows_of(last_screen)]:
                     notes.append(f"round {self.number}: the replay of {program.name} ({term}) differs from "
                                  "the real pane back at the title")
         return Traced(total_bytes=sum(len(d) for _, d in writes), first=part(0, first) if first else None,

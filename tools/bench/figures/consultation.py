@@ -37,7 +37,10 @@ def figure(term, erase):
             "every changed cell must send: each changed cell its glyph's UTF-8 bytes, 1 byte for each run of "
             "changed cells after the first (the cursor has to get there), and the shortest SGR for each pen "
             "the changed cells need, but for one pen the write before may have left in force. A writer that "
-            "erases can go under it for runs of blanks. The cell is the median of the rounds' ratios.",
+            "erases can go under it for runs of blanks. The cells come from a model of the terminal (xterm "
+            "with background colour erase, as tmux is) fed the same writes, since a tmux capture leaves out "
+            "the cells an erase filled; its text is checked against the replayed pane's after every write. "
+            "The cell is the median of the rounds' ratios.",
         sample=lambda rnd, p: sample(rnd, p, term),
         cell=cell,
         judge=judge,

@@ -28,7 +28,7 @@ def figure(term, erase):
         title=f"first screen (start to title): bytes / writes, TERM={term} ({'erase' if erase else 'no erase'})",
         goal="≤ 1,000 B in 1 write",
         how=f"Under strace, every `write()` to the pane's terminal from the start (TERM={term}) is recorded, "
-            "then played back into a fresh pane one write at a time (see the bound below). The figure counts "
+            "then played back into a fresh pane one write at a time, its text captured after each. The figure counts "
             "every byte and every write up to the one after which the replayed pane first shows the whole "
             "first screen: for giroscopio the title's frame and prompt, for the peers their whole input box "
             "or vim's opening screen. The cell gives the median bytes and writes of the rounds.",
