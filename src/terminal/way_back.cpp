@@ -112,11 +112,13 @@ void giveTerminalBack(WayBack& w, Scope scope) {
   errno = savedErrno;
 }
 
+// Every step, not only those given back: after a SIGSTOP, which nobody can
+// catch, whoever had the terminal meanwhile may have set any modes.
 void takeTerminalAgain(WayBack& w) {
   const AllSignalsHeld held;
   for (int i = 0; i < w.count; ++i) {
     UndoStep& s = w.steps[static_cast<std::size_t>(i)];
-    if (!s.undone || s.kind == UndoKind::Disposition) continue;
+    if (s.kind == UndoKind::Disposition) continue;
     redo(s);
     s.undone = false;
   }
