@@ -98,6 +98,32 @@ testing::AssertionResult endsByTheSignalWithTheTerminalAsFound(TmuxSession& tmux
   return testing::AssertionSuccess();
 }
 
+// The terminal as the program has it: the screen, the cursor, the modes.
+struct HeldTerminal {
+  Capture screen;
+  CursorState cursor;
+  std::string modes;
+};
+
+HeldTerminal heldTerminal(TmuxSession& tmux) {
+  HeldTerminal held;
+  held.screen = settledScreen(tmux);
+  held.cursor = tmux.cursor();
+  held.modes = tmux.paneModes();
+  return held;
+}
+
+// Whether the program has the terminal again as it had it.
+testing::AssertionResult takenAgain(TmuxSession& tmux, const HeldTerminal& held) {
+  if (auto screen = screenComesBack(tmux, held.screen); !screen) return screen;
+  if (!eventually([&] { return tmux.paneModes() == held.modes; }))
+    return testing::AssertionFailure()
+           << "the terminal's modes are " << tmux.paneModes() << ", not the program's " << held.modes;
+  if (!eventually([&] { return sameCursor(tmux.cursor(), held.cursor); }))
+    return testing::AssertionFailure() << "the cursor is not as it was";
+  return testing::AssertionSuccess();
+}
+
 class EndedBySignal : public testing::TestWithParam<SignalAtPhase> {};
 
 TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
@@ -166,8 +192,7 @@ TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScre
   options.asJob = true;
   TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, phase));
-  const Capture before = settledScreen(tmux);
-  const CursorState cursorBefore = tmux.cursor();
+  const HeldTerminal held = heldTerminal(tmux);
 
   tmux.signalProgram(GetParam().signal);
   ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "the program did not stop";
@@ -181,8 +206,7 @@ TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScre
       tmux, [](const Capture& c) { return c.contains("more junk here"); }, "the junk"));
 
   tmux.continueJob();
-  ASSERT_TRUE(screenComesBack(tmux, before));
-  EXPECT_TRUE(eventually([&] { return sameCursor(tmux.cursor(), cursorBefore); })) << "the cursor as it was";
+  ASSERT_TRUE(takenAgain(tmux, held));
   ASSERT_TRUE(goOnFrom(tmux, phase));
 }
 
@@ -191,6 +215,35 @@ INSTANTIATE_TEST_SUITE_P(hardening, StoppedAndContinued,
                                          SignalAtPhase{SIGTSTP, "SIGTSTP", Phase::Typing},
                                          SignalAtPhase{SIGTTIN, "SIGTTIN", Phase::Title},
                                          SignalAtPhase{SIGTTOU, "SIGTTOU", Phase::Typing}));
+
+// SIGSTOP cannot be caught: the program stops with the terminal as it had
+// it, raw, and whoever stopped it may use the terminal meanwhile, as a shell
+// would, putting its own modes back and writing over the screen. SIGCONT must
+// take the terminal again, its modes and the whole screen.
+class StoppedUnawares : public testing::TestWithParam<Phase> {};
+
+TEST_P(StoppedUnawares, BySigstopThenSigcontTakesTheTerminalAgainAndGoesOn) {
+  const Phase phase = GetParam();
+  TmuxSession tmux(programSession());
+  ASSERT_TRUE(playTo(tmux, phase));
+  const HeldTerminal held = heldTerminal(tmux);
+  const auto start = tmux.modesAtStart();
+  ASSERT_TRUE(start);
+  ASSERT_NE(held.modes, *start) << "the program has the terminal raw";
+
+  tmux.signalProgram(SIGSTOP);
+  ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "the program did not stop";
+  tmux.setPaneModes(*start);
+  scribbleOn(tmux.paneTty());
+  ASSERT_TRUE(cameAbout(
+      tmux, [](const Capture& c) { return c.contains("more junk here"); }, "the junk"));
+
+  tmux.signalProgram(SIGCONT);
+  ASSERT_TRUE(takenAgain(tmux, held));
+  ASSERT_TRUE(goOnFrom(tmux, phase));
+}
+
+INSTANTIATE_TEST_SUITE_P(hardening, StoppedUnawares, testing::Values(Phase::Title, Phase::Typing));
 
 // Run straight in a terminal window, with no shell above it, the program's
 // process group is orphaned: the kernel discards a stop signal, and no
@@ -202,14 +255,10 @@ TEST_P(StopSignalWithNobodyToContinue, TakesTheTerminalAgainAtOnceAndGoesOn) {
   const Phase phase = GetParam();
   TmuxSession tmux(programSession());
   ASSERT_TRUE(playTo(tmux, phase));
-  const Capture before = settledScreen(tmux);
-  const CursorState cursorBefore = tmux.cursor();
-  const std::string programModes = tmux.paneModes();
+  const HeldTerminal held = heldTerminal(tmux);
 
   tmux.signalProgram(SIGTSTP);
-  ASSERT_TRUE(screenComesBack(tmux, before));
-  EXPECT_TRUE(eventually([&] { return tmux.paneModes() == programModes; })) << "the program's terminal modes";
-  EXPECT_TRUE(eventually([&] { return sameCursor(tmux.cursor(), cursorBefore); })) << "the cursor as it was";
+  ASSERT_TRUE(takenAgain(tmux, held));
   ASSERT_TRUE(goOnFrom(tmux, phase));
 }
 

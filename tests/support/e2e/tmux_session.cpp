@@ -328,6 +328,11 @@ std::string TmuxSession::paneModes() {
   return trimmed(ran.out);
 }
 
+void TmuxSession::setPaneModes(const std::string& modes) {
+  Ran ran = run({"/bin/sh", "-c", "stty \"$2\" < \"$1\"", "sh", paneTty(), modes}, dir_ + "/stty.err");
+  if (ran.status != 0) throw std::runtime_error("stty failed: " + readFile(dir_ + "/stty.err"));
+}
+
 void TmuxSession::continueJob() {
   // Written whole, then moved, so the shell never sees it half made.
   std::ofstream(dir_ + "/fg.new") << "fg\n";

@@ -108,9 +108,11 @@ class TmuxSession {
   // it ended (once it has).
   std::optional<std::string> modesAtStart();
   std::optional<std::string> modesAtEnd();
-  // The pane's terminal device, and its modes as they are now.
+  // The pane's terminal device, and its modes as they are now; setting them
+  // from outside, as another program using the terminal would.
   std::string paneTty();
   std::string paneModes();
+  void setPaneModes(const std::string& modes);
   // With asJob: the shell brings the stopped job back to the foreground.
   void continueJob();
 
