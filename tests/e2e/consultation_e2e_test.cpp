@@ -4,26 +4,104 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "support/e2e/consultation_play.h"
+#include "support/written_texts.h"
 
 namespace giro::e2e {
 namespace {
 
 constexpr int kReportRow = 10;
+// Sexual complaints of a woman: the second group of texts.
+constexpr int kGroup = 2;
+// Sexual complaints cost 5 to 9 times ten thousand lire. The program seeds
+// its draws from the time of day, so no visit here can be scripted: the
+// scenario tests pin the exact fee for given draws, and this accepts only
+// the fees the complaint allows.
+const std::vector<std::string> kFees = {"50000", "60000", "70000", "80000", "90000"};
+constexpr std::string_view kBill = " Sig.ra MARIA ROSSI, si può accomodare dalla mia segretaria. Mi deve £ ";
 
-// The fee when the report ends with the bill: "Mi deve £ ", digits, a full stop.
-std::optional<long> billedFee(const std::string& report) {
-  constexpr std::string_view kBill = "Mi deve £ ";
-  const std::size_t at = report.rfind(kBill);
-  if (at == std::string::npos || report.back() != '.') return std::nullopt;
-  const std::string digits = report.substr(at + kBill.size(), report.size() - at - kBill.size() - 1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return std::stol(digits);
+struct Answered {
+  int number;  // the question's row in its group, 1..10
+  int answer;  // 1 yes, 2 no, 3 a little
+};
+
+// The sentences of a kind (1 diagnosis, 2 advice, 3 prohibition) that may
+// rest on an answered question: a lead-in of the kind, then by the answer the
+// question's own item, any item of the group, or another item of the group
+// and then the question's own.
+std::vector<std::string> sentencesFor(const WrittenTables& w, int kind, Answered q) {
+  const std::vector<std::vector<std::string>>& rows = w.groups.at(kGroup - 1);
+  auto item = [&](int number) { return rows.at(number - 1).at(kind); };
+  std::vector<std::string> sentences;
+  for (const std::vector<std::string>& leadIns : w.leadIns) {
+    const std::string lead = leadIns.at(kind - 1) + " ";
+    if (q.answer == 1) sentences.push_back(lead + item(q.number) + ". ");
+    for (int other = 1; other <= 10; ++other) {
+      if (q.answer == 2) sentences.push_back(lead + item(other) + ". ");
+      if (q.answer == 3 && other != q.number)
+        sentences.push_back(lead + item(other) + " e " + item(q.number) + ". ");
+    }
+  }
+  return sentences;
+}
+
+// Whether the report from `at` is the sentences of kinds `kind` to 3, each
+// resting on another of the questions left, and then the farewell that the
+// diagnosis calls for and the bill with one of the fees.
+bool followsTheAnswers(const WrittenTables& w, const std::string& report, std::size_t at, int kind,
+                       const std::vector<Answered>& left, const std::string& diagnosis) {
+  if (kind > 3) {
+    const bool death = diagnosis.rfind(w.leadIns.at(3).at(0) + " ", 0) == 0;
+    for (const std::string& fee : kFees)
+      if (report.substr(at) == (death ? "Addio" : "Arrivederci a presto") + std::string(kBill) + fee + ".")
+        return true;
+    return false;
+  }
+  for (std::size_t i = 0; i < left.size(); ++i)
+    for (const std::string& sentence : sentencesFor(w, kind, left[i])) {
+      if (report.compare(at, sentence.size(), sentence) != 0) continue;
+      std::vector<Answered> others = left;
+      others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+      if (followsTheAnswers(w, report, at + sentence.size(), kind + 1, others,
+                            kind == 1 ? sentence : diagnosis))
+        return true;
+    }
+  return false;
+}
+
+// Whether the rows are broken as the report is printed: what is left is cut
+// at the last blank among its first 79 characters, that blank not shown, as
+// long as 79 or more are left. So no row but the last holds a blank where
+// the next row's first word would have fitted within 78 columns.
+testing::AssertionResult brokenAtTheLastBlank(const std::vector<std::string>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::size_t length = characters(rows[r]).size();
+    if (length > 78)
+      return testing::AssertionFailure() << "row " << r + 1 << " has " << length << " characters";
+    if (r + 1 == rows.size()) break;
+    const std::vector<std::string> next = characters(rows[r + 1]);
+    const std::size_t word =
+        static_cast<std::size_t>(std::find(next.begin(), next.end(), " ") - next.begin());
+    if (length + 1 + word <= 78)
+      return testing::AssertionFailure()
+             << "row " << r + 1 << " broke before \"" << rows[r + 1].substr(0, word) << "\", which fitted:\n"
+             << rows[r] << "\n"
+             << rows[r + 1];
+  }
+  return testing::AssertionSuccess();
+}
+
+// The question's row in the group, 0 when it is none of them.
+int questionNumber(const WrittenTables& w, const std::string& shown) {
+  const std::vector<std::vector<std::string>>& rows = w.groups.at(kGroup - 1);
+  for (std::size_t n = 0; n < rows.size(); ++n)
+    if (asked(rows[n].at(0)) == shown) return static_cast<int>(n) + 1;
+  return 0;
 }
 
 TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
@@ -37,24 +115,27 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   card.category = "3";
   card.complaint = "1";
   ASSERT_TRUE(playTo(tmux, Phase::Question, card));
-  const std::set<std::string> group = questionsOfGroup(2);
+  const WrittenTables w = readWrittenTables();
 
-  std::set<std::string> asked;
-  for (const char* answer : {"1", "2", "3"}) {
-    SCOPED_TRACE(std::string("answer ") + answer);
+  std::vector<Answered> answered;
+  std::set<std::string> questions;
+  for (int answer : {1, 2, 3}) {
+    SCOPED_TRACE("answer " + std::to_string(answer));
     std::string question;
     Capture cap;
     // The next question comes after a pause of its own.
     ASSERT_TRUE(tmux.waitFor(
         [&](const Capture& c) {
           question = shownQuestion(c);
-          return !question.empty() && !asked.count(question);
+          return !question.empty() && !questions.count(question);
         },
         10s, &cap))
         << cap.text();
-    EXPECT_TRUE(group.count(question)) << question;
-    asked.insert(question);
-    tmux.sendText(answer);
+    const int number = questionNumber(w, question);
+    ASSERT_NE(number, 0) << "not a question of the group: " << question;
+    questions.insert(question);
+    answered.push_back({number, answer});
+    tmux.sendText(std::to_string(answer));
   }
 
   Capture cap;
@@ -76,20 +157,10 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   for (int row : {1, 3, 4, 6, 7, 8, 9, kReportRow + static_cast<int>(rows.size())})
     EXPECT_EQ(trimmedRow(cap, row), "") << "row " << row;
   EXPECT_GE(rows.size(), 2u);
-  for (const std::string& row : rows) EXPECT_LE(characters(row).size(), 78u) << row;
+  EXPECT_TRUE(brokenAtTheLastBlank(rows));
+  // A blank before the report, then the three sentences on the answers given.
   EXPECT_EQ(report.front(), ' ');
-  EXPECT_NE(report.find(" Sig.ra MARIA ROSSI, si può accomodare dalla mia segretaria. Mi deve £ "),
-            std::string::npos)
-      << report;
-  // The farewell tells whether the diagnosis was a sentence of death.
-  const bool death = report.rfind(" Lei sta per morire di ", 0) == 0;
-  EXPECT_NE(report.find(death ? ". Addio Sig.ra" : ". Arrivederci a presto Sig.ra"), std::string::npos)
-      << report;
-  // Sexual complaints cost 5 to 9 times ten thousand lire.
-  const long fee = billedFee(report).value_or(0);
-  EXPECT_EQ(fee % 10000, 0) << fee;
-  EXPECT_GE(fee, 50000);
-  EXPECT_LE(fee, 90000);
+  EXPECT_TRUE(followsTheAnswers(w, report, 1, 1, answered, "")) << report;
   // The rainbow: six columns a colour, from 2 at the left edge to 14. The
   // rest after the last full row, and the prompt, keep the last colour used.
   int last = 2;

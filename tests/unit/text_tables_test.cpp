@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/written_texts.h"
 #include "texts/builtin_texts.h"
 
 namespace giro {
@@ -201,13 +199,6 @@ TEST(TextTables, OnlyTheIntimateHygieneProhibitionRepeats) {
   }
 }
 
-// The tables as written down by hand in tests/data/texts.txt, one row of a
-// group holding a question and its three items.
-struct WrittenTables {
-  std::vector<std::vector<std::string>> leadIns;              // [variant - 1]: diagnosis, advice, prohibition
-  std::vector<std::vector<std::vector<std::string>>> groups;  // [group - 1][number - 1]: question, 3 items
-};
-
 // The data file is UTF-8; the program holds code page 437.
 std::string codePage437(const std::string& utf8) {
   static const std::map<std::string, char> kLetters = {
@@ -229,51 +220,21 @@ std::string codePage437(const std::string& utf8) {
   return out;
 }
 
-// "1 | a | b" gives {"a", "b"} after checking the number.
-std::vector<std::string> fields(const std::string& line, std::size_t number) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '|')) {
-    const std::size_t first = field.find_first_not_of(' ');
-    const std::size_t last = field.find_last_not_of(' ');
-    out.push_back(first == std::string::npos ? "" : codePage437(field.substr(first, last - first + 1)));
-  }
-  EXPECT_EQ(out.front(), std::to_string(number)) << line;
-  out.erase(out.begin());
-  return out;
-}
-
-WrittenTables readWrittenTables() {
-  WrittenTables w;
-  std::ifstream file(GIROSCOPIO_TEST_DATA "/texts.txt");
-  EXPECT_TRUE(file) << "tests/data/texts.txt cannot be read";
-  std::string line;
-  std::vector<std::vector<std::string>>* table = nullptr;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    if (line == "lead-ins") {
-      table = &w.leadIns;
-    } else if (line.rfind("group ", 0) == 0) {
-      w.groups.emplace_back();
-      EXPECT_EQ(line, "group " + std::to_string(w.groups.size()));
-      table = &w.groups.back();
-    } else if (table) {
-      table->push_back(fields(line, table->size() + 1));
-    }
-  }
+// The tables written out by hand, in the program's code page.
+WrittenTables writtenInCodePage437() {
+  WrittenTables w = readWrittenTables();
+  for (auto& row : w.leadIns)
+    for (std::string& text : row) text = codePage437(text);
+  for (auto& group : w.groups)
+    for (auto& row : group)
+      for (std::string& text : row) text = codePage437(text);
   return w;
-}
-
-std::string asked(std::string stored) {
-  stored[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(stored[0])));
-  return stored + "?";
 }
 
 // Every text, by its place and with its partners, against the tables written
 // out by hand: a letter changed or two texts exchanged anywhere shows here.
 TEST(TextTables, EveryTextIsTheWrittenOneInItsPlace) {
-  const WrittenTables w = readWrittenTables();
+  const WrittenTables w = writtenInCodePage437();
   ASSERT_EQ(w.leadIns.size(), 4u);
   ASSERT_EQ(w.groups.size(), 6u);
   const TextTables t = loaded();
@@ -295,7 +256,7 @@ TEST(TextTables, EveryTextIsTheWrittenOneInItsPlace) {
 // The built-in sequence itself: questions group by group, lead-ins kind by
 // kind, items kind by kind, group by group, number by number.
 TEST(TextTables, TheBuiltInSequenceRunsInItsOrder) {
-  const WrittenTables w = readWrittenTables();
+  const WrittenTables w = writtenInCodePage437();
   ASSERT_EQ(w.leadIns.size(), 4u);
   ASSERT_EQ(w.groups.size(), 6u);
   std::vector<std::string> sequence;

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.h"
-#include "texts/text_tables.h"
+#include "support/written_texts.h"
 
 namespace giro::e2e {
 namespace {
@@ -229,14 +228,9 @@ testing::AssertionResult goOnFrom(TmuxSession& tmux, Phase phase) {
 }
 
 std::set<std::string> questionsOfGroup(int group) {
-  TextTables texts;
-  loadTextTables(texts);
+  const WrittenTables written = readWrittenTables();
   std::set<std::string> questions;
-  for (int n = 1; n <= 10; ++n) {
-    std::string shown;
-    for (char c : texts.questions[n][group]) appendUtf8(shown, cp437Glyph(static_cast<std::uint8_t>(c)));
-    questions.insert(shown);
-  }
+  for (const std::vector<std::string>& row : written.groups.at(group - 1)) questions.insert(asked(row[0]));
   return questions;
 }
 

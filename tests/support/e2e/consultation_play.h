@@ -70,7 +70,7 @@ testing::AssertionResult playOn(TmuxSession& tmux, Phase from, Phase to, const C
 // title again after a key at the report.
 testing::AssertionResult goOnFrom(TmuxSession& tmux, Phase phase);
 
-// The ten questions of a group, as the terminal shows them.
+// The ten questions of a group, as written out by hand, as the terminal shows them.
 std::set<std::string> questionsOfGroup(int group);
 // The question shown on row 8 once a question screen is complete, or "".
 std::string shownQuestion(const Capture& cap);
