@@ -167,7 +167,7 @@ TEST(Consultation, AWholeVisitFromTheCardToTheBillAndBackToTheTitle) {
   for (int r = 0; r + 1 < static_cast<int>(rows.size()); ++r) {
     std::vector<int> rainbow;
     for (int col = 1; col <= static_cast<int>(characters(rows[r]).size()); ++col)
-      rainbow.push_back(col * 13 / 79 + 2);
+      rainbow.push_back((col - 1) / 6 + 2);
     last = rainbow.back();
     EXPECT_EQ(strokeFaults(cap, {kReportRow + r, 1, rows[r], rainbow}, kBlue, ColourDepth::TrueColour),
               std::vector<std::string>{});
