@@ -59,7 +59,7 @@ def steps(screens):
     out = []
     left = {(None, None, frozenset())}  # a new terminal's pen
     for before, after in zip(screens, screens[1:]):
-        changed = [i for i in range(CELLS) if looks(before[i]) != looks(after[i])]
+        changed = [i for i in range(len(after)) if looks(before[i]) != looks(after[i])]
         if not changed:
             out.append((0, 0))
             continue

@@ -1,0 +1,117 @@
+"""The benchmark's own measuring parts: the strace reader, the terminal model
+and the bound. A fault here would put wrong figures in docs/performance.md."""
+
+import os
+import tempfile
+import unittest
+
+from bench import bound, replay, trace, vt
+
+BLUE = ("i", 4)
+PTS = "".join(f"\\x{b:02x}" for b in b"/dev/pts/3")
+NULL = "".join(f"\\x{b:02x}" for b in b"/dev/null")
+STRACE_LOG = f"""\
+101  1798135862.633770 write(1<{PTS}>, "\\x41\\x42\\x1b\\x5b\\x6d", 5) = 5 <0.000011>
+101  1798135862.633877 writev(1<{PTS}>, [{{iov_base="\\x43\\x44", iov_len=2}}, {{iov_base="\\x45", iov_len=1}}], 2) = 3 <0.000010>
+101  1798135862.634000 write(2<{NULL}>, "\\x5a", 1) = 1 <0.000010>
+101  1798135862.635000 read(0<{PTS}>, "\\x78", 4096) = 1 <0.500000>
+101  1798135862.636000 write(1<{PTS}>, <unfinished ...>
+102  1798135862.636100 write(1<{PTS}>, "\\x31", 1) = 1 <0.000010>
+101  1798135862.636200 <... write resumed>"\\x46\\x47", 2) = 2 <0.000300>
+101  1798135862.700000 exit_group(0) = ?
+"""
+
+
+def screen_after(*chunks, cols=10, rows=3):
+    term = vt.Terminal(cols, rows)
+    for c in chunks:
+        term.feed(c)
+    return term
+
+
+class StraceLog(unittest.TestCase):
+    def test_calls_on_the_terminal_in_order(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "log")
+            with open(path, "w") as f:
+                f.write(STRACE_LOG)
+            calls = trace.calls(path, "/dev/pts/3")
+        self.assertEqual([(n, d) for n, _, d in calls], [
+            ("write", b"AB\x1b[m"), ("write", b"CDE"), ("read", b"x"), ("write", b"1"), ("write", b"FG"),
+            ("exit", b"")])
+        # a call that another process interrupted ends when it resumed and took its time
+        self.assertAlmostEqual(calls[4][1], 1798135862.6363, places=6)
+
+
+class TerminalModel(unittest.TestCase):
+    def test_erase_fills_with_the_background_in_force(self):
+        cases = [
+            # sequence, cells that become blue blanks (row-major, 10 columns)
+            (b"\x1b[44m\x1b[2J", set(range(30))),
+            (b"\x1b[2;4H\x1b[44m\x1b[K", set(range(13, 20))),
+            (b"\x1b[2;4H\x1b[44m\x1b[1K", set(range(10, 14))),
+            (b"\x1b[2;4H\x1b[44m\x1b[3X", {13, 14, 15}),
+            (b"\x1b[3;9H\x1b[44m\x1b[J", {28, 29}),
+        ]
+        for seq, blue in cases:
+            with self.subTest(seq=seq):
+                cells = screen_after(seq).cells()
+                self.assertEqual({i for i, c in enumerate(cells) if c[2] == BLUE}, blue)
+                self.assertTrue(all(c[0] == " " for c in cells))
+
+    def test_cursor_moves_line_ends_and_repeats(self):
+        cases = [
+            (b"ab\ncd", ["ab", "  cd", ""]),                    # LF alone goes down, output processing off
+            (b"ab\r\ncd", ["ab", "cd", ""]),
+            (b"0123456789X", ["0123456789", "X", ""]),          # the wrap waits for the next glyph
+            (b"0123456789\rY", ["Y123456789", "", ""]),
+            (b"\x1b[3;5Hxy\x1b[2Az", ["      z", "", "    xy"]),
+            (b"\x1b[2;2Hab\bc\x1b[3b", ["", " acccc", ""]),
+            (b"a\nb\nc\nd", [" b", "  c", "   d"]),              # LF on the last row scrolls
+            (b"\x1b]0;title\x07ok\x1bP+q\x1b\\!", ["ok!", "", ""]),
+            (b"\xc3\xa8\xe2\x96\x88", ["è█", "", ""]),
+        ]
+        for data, rows in cases:
+            with self.subTest(data=data):
+                self.assertEqual(screen_after(data).text().split("\n"), rows)
+
+    def test_a_sequence_split_between_writes(self):
+        term = screen_after(b"\x1b[3", b"1mA\xc3", b"\xa8")
+        self.assertEqual(term.cells()[:2], [("A", ("i", 1), None, frozenset()), ("è", ("i", 1), None, frozenset())])
+
+    def test_pens(self):
+        cells = screen_after(b"\x1b[1;38;5;200;44mA\x1b[22;39mB\x1b[38;2;1;2;3;49mC\x1b[mD").cells()
+        self.assertEqual(cells[:4], [("A", ("i", 200), BLUE, frozenset({1})), ("B", None, BLUE, frozenset()),
+                                     ("C", ("rgb", (1, 2, 3)), None, frozenset()), ("D", None, None, frozenset())])
+
+
+class Bound(unittest.TestCase):
+    def test_least_bytes_of_each_write(self):
+        blank = screen_after(b"").cells()
+        cases = [
+            # writes after a blank screen, the bound of each
+            ([b"\x1b[44mA"], [6]),                 # glyph 1 + ESC [ 4 4 m
+            ([b"\x1b[44mA\x1b[1;6HB"], [8]),       # two glyphs, one jump, one pen
+            ([b"\x1b[31;44mA"], [6]),              # one SGR could set either colour: the cheaper counts
+            ([b"\x1b[44mA", b"B"], [6, 1]),        # the pen left in force costs nothing again
+            ([b"\x1b[38;5;200;48;5;100mA"], [12]),  # ESC [ 3 8 ; 5 ; 2 0 0 m or its background's like
+            ([b"\x1b[38;5;200mA"], [6]),           # a pen costs its cheapest one-attribute SGR: ESC [ 4 9 m
+            ([b"\x1b[44m\x1b[2J"], [35]),          # 30 blanks: an erase can go under the bound
+            ([b"\xe2\x96\x88"], [3]),              # a glyph costs its UTF-8 bytes
+        ]
+        for writes, expected in cases:
+            with self.subTest(writes=writes):
+                term = vt.Terminal(10, 3)
+                screens = [blank]
+                for w in writes:
+                    term.feed(w)
+                    screens.append(term.cells())
+                self.assertEqual([b for _, b in bound.steps(screens)], expected)
+
+    def test_steps_join_a_write_that_ends_inside_a_sequence(self):
+        self.assertEqual(replay.steps_of([b"A\x1b[3", b"1mB", b"\xc3", b"\xa8C", b"D"]),
+                         [(b"A\x1b[31mB", [0, 1]), (b"\xc3\xa8C", [2, 3]), (b"D", [4])])
+
+
+if __name__ == "__main__":
+    unittest.main()
