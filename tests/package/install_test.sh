@@ -2,12 +2,13 @@
 # The Debian package as a user gets it: its contents and fields checked,
 # unpacked into a scratch root (never installed on this machine), its manual
 # page rendered, and the unpacked program played in tmux from the title to
-# ESC, which must end it with 0.
+# ESC, which must end it with 0. HARDENED (ON or OFF) says whether the build
+# gave the program Debian's hardening flags; the sanitizer build does not.
 #
-#   install_test.sh PACKAGE_FOLDER TMUX DPKG_DEB GROFF VERSION
+#   install_test.sh PACKAGE_FOLDER TMUX DPKG_DEB GROFF READELF VERSION HARDENED
 set -eu
 
-out=$1 tmux_program=$2 dpkg_deb=$3 groff=$4 version=$5
+out=$1 tmux_program=$2 dpkg_deb=$3 groff=$4 readelf=$5 version=$6 hardened=$7
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/giroscopio-package.XXXXXX")
 socket="giroscopio-package-$$"
@@ -61,6 +62,16 @@ root="$scratch/root"
 "$dpkg_deb" -x "$deb" "$root"
 program="$root/usr/games/giroscopio"
 [ -x "$program" ] || fail "usr/games/giroscopio is not executable"
+
+# Without the compilers' notes, and hardened as Debian builds its programs.
+"$readelf" -hlSdW --dyn-syms "$program" >"$scratch/elf"
+! grep -q ' \.comment ' "$scratch/elf" || fail "the program keeps a .comment section"
+if [ "$hardened" = ON ]; then
+  grep -Eq 'Type: +DYN' "$scratch/elf" && grep -Eq 'FLAGS_1.*PIE' "$scratch/elf" || fail "the program is not PIE"
+  grep -q 'GNU_RELRO' "$scratch/elf" || fail "the program has no RELRO segment"
+  grep -Eq 'BIND_NOW|FLAGS_1.* NOW' "$scratch/elf" || fail "the program does not bind now"
+  grep -q '__stack_chk_fail' "$scratch/elf" || fail "the program has no stack protector"
+fi
 doc="$root/usr/share/doc/giroscopio"
 grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file names no licence"
 gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^giroscopio ($version) " ||
