@@ -239,6 +239,11 @@ bool feedCsi(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   if (body.empty() && b == '[') {
     d.state = DecoderState::LinuxFunction;
     keep(d, b);
+  } else if (body.empty() && b == 'M') {
+    // No key sends ESC [ M: it is a mouse report (X10 form), as a program
+    // that ended badly may have left the terminal sending them.
+    d.state = DecoderState::MouseReport;
+    keep(d, b);
   } else if (rxvtShiftFinal || isFinalByte(b)) {
     keep(d, b);
     emitSequence(d, out);
@@ -287,6 +292,14 @@ bool feedControlString(KeyDecoder& d, unsigned char b) {
   return true;
 }
 
+// Button, column and row, a byte each, whatever their values.
+constexpr std::size_t kMouseReportBytes = 3;
+
+bool feedMouseReport(KeyDecoder& d) {
+  if (++d.stringLength == kMouseReportBytes) reset(d);
+  return true;
+}
+
 bool feedStringEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   if (b == '\\') {
     reset(d);
@@ -323,6 +336,8 @@ bool feedPending(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) 
       return feedControlString(d, b);
     case DecoderState::StringEscape:
       return feedStringEscape(d, b, out);
+    case DecoderState::MouseReport:
+      return feedMouseReport(d);
     case DecoderState::Utf8:
       return feedUtf8(d, b, out);
     case DecoderState::Idle:

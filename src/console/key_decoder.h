@@ -38,6 +38,7 @@ enum class DecoderState : std::uint8_t {
   Ss3,            // ESC O and its parameter bytes
   ControlString,  // ESC ], ESC P, ESC X, ESC ^ or ESC _ and the string after it
   StringEscape,   // an ESC inside a control string: with a backslash it ends it
+  MouseReport,    // ESC [ M of a mouse report in the oldest form, three bytes to come
   Utf8,           // the first bytes of a UTF-8 character
 };
 
@@ -46,7 +47,7 @@ struct KeyDecoder {
   std::string pending;           // the unfinished sequence, at most kSequenceCapacity bytes
   bool overlong = false;         // bytes beyond the capacity came and were not kept
   bool afterEscape = false;      // the UTF-8 character came with Alt, so it is dropped
-  std::size_t stringLength = 0;  // bytes of the control string so far, none of them kept
+  std::size_t stringLength = 0;  // bytes of the control string or mouse report so far, none kept
   std::int64_t lastByteMs = 0;   // when the latest pending byte came
 };
 

@@ -256,6 +256,7 @@ std::vector<PacketCase> packetCases() {
       {"DcsCapabilityReply", "\x1bP1+r544e=787465726d\x1b\\x", "    NOME: Mariox", ""},
       {"ApcReply", "\x1b_Gi=31;OK\x1b\\x", "    NOME: Mariox", ""},
       {"ModeReport", "\x1b[1;2$yx", "    NOME: Mariox", ""},
+      {"MouseClickReport", "\x1b[M !!\x1b[M#!!x", "    NOME: Mariox", ""},
   };
 }
 

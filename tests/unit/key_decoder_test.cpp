@@ -348,6 +348,18 @@ TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
   });
 }
 
+// ESC [ M and three bytes of any value: button, column and row plus 32.
+TEST(KeyDecoder, OldestMouseReportsAreSwallowedWhole) {
+  expectCases({
+      {"a click", "x\x1b[M !!y", {ch('x'), ch('y')}},
+      {"bytes that would open sequences", "x\x1b[M\x1b[\xC3y", {ch('x'), ch('y')}},
+      {"a release far right", "\x1b[M#\xFF\x38z", {ch('z')}},
+      {"two in a row", "\x1b[M !!\x1b[M#!!z", {ch('z')}},
+      {"cut short by silence", "\x1b[M !", {}},
+      {"with parameters it is no mouse report", "\x1b[1Mz", {ch('z')}},
+  });
+}
+
 TEST(KeyDecoder, ControlStringWaitsForItsRest) {
   KeyDecoder d;
   Keys out;
