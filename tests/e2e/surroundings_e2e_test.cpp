@@ -18,27 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/pty.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
-// A pseudo-terminal: the side a program is given, and the side that reads
-// what it writes there.
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-};
+using giro::testing_support::Pty;
 
 struct Pipe {
   int read = -1, write = -1;

@@ -1,0 +1,135 @@
+// The way back, on a pseudo-terminal and a pipe of the test's own: steps
+// undone in reverse and once only, a stop's scope, the modes set again, the
+// dispositions put back, and a terminal that takes nothing never waited for.
+
+#include "terminal/way_back.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/pty.h"
+
+namespace giro {
+namespace {
+
+using testing_support::Pty;
+
+// Everything that waits on the fd now.
+std::string drain(int fd) {
+  std::string all;
+  char buffer[4096];
+  for (;;) {
+    pollfd in{fd, POLLIN, 0};
+    if (poll(&in, 1, 0) != 1 || !(in.revents & POLLIN)) return all;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return all;
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool echoOn(int fd) {
+  termios now{};
+  tcgetattr(fd, &now);
+  return (now.c_lflag & ECHO) != 0;
+}
+
+bool writable(int fd) {
+  pollfd out{fd, POLLOUT, 0};
+  return poll(&out, 1, 0) == 1 && (out.revents & POLLOUT);
+}
+
+void noHandler(int) {}
+
+TEST(WayBack, UndoesEachStepInReverseAndOnlyOnce) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  WayBack w;
+  ASSERT_TRUE(pushUndoBytes(w, fds[1], "first"));
+  ASSERT_TRUE(pushUndoBytes(w, fds[1], "second"));
+  giveTerminalBack(w, Scope::Everything);
+  EXPECT_EQ(drain(fds[0]), "secondfirst");
+  giveTerminalBack(w, Scope::Everything);
+  giveTerminalBack(w, Scope::Terminal);
+  EXPECT_EQ(drain(fds[0]), "");
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(WayBack, AStopGivesBackTheTerminalAndKeepsTheHandlers) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios found{};
+  ASSERT_EQ(tcgetattr(pty.slave, &found), 0);
+  ASSERT_TRUE(found.c_lflag & ECHO);
+  termios raw = found;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+
+  struct sigaction foundAction {};
+  ASSERT_EQ(sigaction(SIGUSR2, nullptr, &foundAction), 0);
+  ASSERT_EQ(foundAction.sa_handler, SIG_DFL);
+  WayBack w;
+  ASSERT_TRUE(pushUndoDisposition(w, SIGUSR2, foundAction));
+  signal(SIGUSR2, noHandler);
+  ASSERT_TRUE(pushUndoModes(w, pty.slave, found, raw));
+  tcsetattr(pty.slave, TCSANOW, &raw);
+  ASSERT_TRUE(pushUndoBytes(w, pty.slave, "\x1b[0m\x1b[?25h"));
+
+  struct sigaction now {};
+  giveTerminalBack(w, Scope::Terminal);
+  EXPECT_TRUE(echoOn(pty.slave)) << "the modes as found while stopped";
+  EXPECT_EQ(drain(pty.master), "\x1b[0m\x1b[?25h");
+  sigaction(SIGUSR2, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, noHandler) << "the handler stays while stopped";
+
+  takeTerminalAgain(w);
+  EXPECT_FALSE(echoOn(pty.slave)) << "the program's modes again";
+  EXPECT_EQ(drain(pty.master), "") << "the next render draws colours and cursor";
+
+  giveTerminalBack(w, Scope::Everything);
+  EXPECT_TRUE(echoOn(pty.slave));
+  EXPECT_EQ(drain(pty.master), "\x1b[0m\x1b[?25h");
+  sigaction(SIGUSR2, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL) << "the disposition found at the start";
+}
+
+// A terminal whose output is full, as when nobody reads it: what waits is
+// dropped, and the bytes of the way back go out instead of blocking.
+TEST(WayBack, NeverWaitsForATerminalThatDoesNotRead) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios modes{};
+  tcgetattr(pty.slave, &modes);
+  cfmakeraw(&modes);
+  tcsetattr(pty.slave, TCSANOW, &modes);
+  const int flags = fcntl(pty.slave, F_GETFL);
+  fcntl(pty.slave, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'x');
+  long filled = 0;
+  // The kernel moves what was written on in the background: full is when it
+  // says so after a while too.
+  for (int round = 0; round < 100 && writable(pty.slave); ++round) {
+    for (std::size_t size : {block.size(), std::size_t{1}})
+      for (ssize_t n; (n = write(pty.slave, block.data(), size)) > 0;) filled += n;
+    usleep(10000);
+  }
+  ASSERT_FALSE(writable(pty.slave));
+  fcntl(pty.slave, F_SETFL, flags);
+  ASSERT_GT(filled, 0);
+
+  WayBack w;
+  ASSERT_TRUE(pushUndoBytes(w, pty.slave, "\x1b[0m\x1b[?25h"));
+  giveTerminalBack(w, Scope::Everything);
+  const std::string shown = drain(pty.master);
+  EXPECT_LT(static_cast<long>(shown.size()), filled) << "what waited was dropped";
+  EXPECT_TRUE(shown.ends_with("\x1b[0m\x1b[?25h"));
+}
+
+}  // namespace
+}  // namespace giro
