@@ -110,8 +110,7 @@ def measure(run, programs, tmp):
         log(f"round {number}/{run.rounds}")
         began = time.monotonic()
         with Tmux(f"giro-bench-{os.getpid()}-{number}", env) as tm:
-            rnd = Round(number, tm, tmp, run.starts)
-            rnd.programs = everyone
+            rnd = Round(number, tm, tmp, everyone, run.starts)
             for figure in run.figures:
                 if not figure.background:
                     collect(run, figure, rnd, programs)

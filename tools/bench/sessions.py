@@ -36,10 +36,10 @@ class Traced:
 
 
 class Round:
-    def __init__(self, number, tm, tmp, starts, letters=LETTERS):
+    def __init__(self, number, tm, tmp, programs, starts, letters=LETTERS):
         self.number, self.tm, self.tmp = number, tm, tmp
+        self.programs = programs  # every program that starts, the baseline too
         self.n_starts, self.letters = starts, letters
-        self.programs = []
         self.notes = []
         self.idle = {}
         self._made = {}
