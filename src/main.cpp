@@ -15,6 +15,7 @@
 #include "console/colour.h"
 #include "consultation/consultation.h"
 #include "terminal/terminal_host.h"
+#include "terminal/terminfo.h"
 
 namespace {
 
@@ -79,7 +80,11 @@ int main(int argc, char** argv) {
   }
 
   giro::RenderOptions options;
-  options.depth = giro::colourDepthFor(term, std::getenv("COLORTERM"));
+  const char* colorterm = std::getenv("COLORTERM");
+  const giro::TerminfoFacts facts = giro::lookUpTerminfo(term);
+  options.depth = giro::colourDepthFor(term, colorterm ? colorterm : "", facts);
+  options.backgroundErase = giro::erasesInBackground(term, facts);
+  options.consoleFont = options.depth == giro::ColourDepth::LinuxConsole;
   options.utf8 = utf8Locale();
 
   giro::Console con;

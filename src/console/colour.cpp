@@ -1,8 +1,8 @@
 #include "console/colour.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 namespace giro {
@@ -56,6 +56,23 @@ constexpr AnsiCodes kBackground = {40, 100, "48"};
 
 constexpr std::array<std::string_view, 2> kTrueColourNames = {"truecolor", "24bit"};
 
+// Types that cannot show 24-bit colour whatever COLORTERM says, by the start
+// of their name; vt counts only before a digit (vte is another matter).
+constexpr std::array<std::string_view, 3> kNoTrueColourTypes = {"screen", "linux", "ansi"};
+constexpr std::string_view kLinuxConsole = "linux";
+
+// Types whose erase fills with the current background, for when the type has
+// no terminfo entry here: by the part of the name before the first '-'.
+constexpr std::array<std::string_view, 12> kBackgroundEraseFamilies = {
+    "xterm", "rxvt",      "linux", "putty", "konsole", "gnome",
+    "vte",   "alacritty", "foot",  "kitty", "st",      "wezterm"};
+
+// Linux console: the intensity said with every foreground.
+constexpr std::string_view kIntensityOn = "1;";
+constexpr std::string_view kIntensityOff = "22;";
+constexpr std::string_view kOwnForeground = "39";
+constexpr std::string_view kOwnBackground = "49";
+
 int distance(Rgb a, Rgb b) {
   int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
   return dr * dr + dg * dg + db * db;
@@ -70,8 +87,30 @@ int nearestLevel(int value) {
 
 std::uint8_t greyValue(int step) { return static_cast<std::uint8_t>(8 + 10 * step); }
 
+bool startsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+bool cannotShowTrueColour(std::string_view term) {
+  for (std::string_view type : kNoTrueColourTypes)
+    if (startsWith(term, type)) return true;
+  return term.size() > 2 && startsWith(term, "vt") && std::isdigit(static_cast<unsigned char>(term[2]));
+}
+
+int nearestAnsi8(Rgb c) {
+  int best = 0;
+  for (int i = 1; i < 8; ++i)
+    if (distance(c, kAnsiVga[i]) < distance(c, kAnsiVga[best])) best = i;
+  return best;
+}
+
 std::string sgrFor(Rgb c, ColourDepth depth, const AnsiCodes& codes) {
   switch (depth) {
+    case ColourDepth::LinuxConsole: {
+      if (codes.normal == kBackground.normal) return std::to_string(codes.normal + nearestAnsi8(c));
+      const int index = nearestAnsi16(c);
+      return std::string(index < 8 ? kIntensityOff : kIntensityOn) + std::to_string(codes.normal + index % 8);
+    }
     case ColourDepth::TrueColour:
       return std::string(codes.extended) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
              std::to_string(c.b);
@@ -93,12 +132,22 @@ Rgb displayColour(std::uint8_t code) {
   return c;
 }
 
-ColourDepth colourDepthFor(const char* term, const char* colorterm) {
-  if (colorterm)
+ColourDepth colourDepthFor(std::string_view term, std::string_view colorterm, const TerminfoFacts& facts) {
+  if (startsWith(term, kLinuxConsole)) return ColourDepth::LinuxConsole;
+  if (facts.directColour) return ColourDepth::TrueColour;
+  if (!cannotShowTrueColour(term))
     for (std::string_view name : kTrueColourNames)
       if (name == colorterm) return ColourDepth::TrueColour;
-  if (term && std::strstr(term, "256color")) return ColourDepth::Cube256;
+  if (term.find("256color") != std::string_view::npos) return ColourDepth::Cube256;
   return ColourDepth::Ansi16;
+}
+
+bool erasesInBackground(std::string_view term, const TerminfoFacts& facts) {
+  if (facts.found) return facts.backgroundErase;
+  const std::string_view family = term.substr(0, term.find('-'));
+  for (std::string_view known : kBackgroundEraseFamilies)
+    if (family == known) return true;
+  return false;
 }
 
 int nearestCube256(Rgb c) {
@@ -131,5 +180,19 @@ int nearestAnsi16(Rgb c) {
 
 std::string foregroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kForeground); }
 std::string backgroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kBackground); }
+
+PenTable penTable(ColourDepth depth) {
+  PenTable t;
+  t.depth = depth;
+  for (int code = 0; code < kOwnColour; ++code) {
+    const Rgb c = displayColour(static_cast<std::uint8_t>(code));
+    t.fg[code] = foregroundSgr(c, depth);
+    t.bg[code] = backgroundSgr(c, depth);
+  }
+  t.fg[kOwnColour] =
+      std::string(depth == ColourDepth::LinuxConsole ? kIntensityOff : "") + std::string(kOwnForeground);
+  t.bg[kOwnColour] = kOwnBackground;
+  return t;
+}
 
 }  // namespace giro

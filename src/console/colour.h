@@ -1,18 +1,37 @@
 #pragma once
 // Display colours and the ways a terminal can be told them: 24-bit, the
-// 256-colour palette, or the 16 ANSI colours.
+// 256-colour palette, the 16 ANSI colours, or the Linux console's 8 colours
+// with intensity.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 
 namespace giro {
 
-enum class ColourDepth { TrueColour, Cube256, Ansi16 };
+// LinuxConsole: SGR 90-97 switch intensity on there and 30-37 leave it as it
+// is, so every foreground says its intensity (1 or 22) with 30-37, and
+// backgrounds come from 40-47 only.
+enum class ColourDepth { TrueColour, Cube256, Ansi16, LinuxConsole };
 
-// From the values of TERM and COLORTERM (either may be null).
-ColourDepth colourDepthFor(const char* term, const char* colorterm);
+// What the terminal type's terminfo entry says, as the host looked it up.
+struct TerminfoFacts {
+  bool found = false;            // false: no entry, the built-in table decides
+  bool directColour = false;     // the RGB or Tc flag
+  bool backgroundErase = false;  // bce: erased cells take the current background
+};
+
+// 24-bit colour when the entry says the type shows it, or COLORTERM asks for
+// it and the type is not one that cannot (screen*, linux*, vt<digit>*,
+// ansi*: COLORTERM is inherited into them); 256 colours when the type's name
+// says 256color; else 16.
+ColourDepth colourDepthFor(std::string_view term, std::string_view colorterm, const TerminfoFacts& facts);
+// Whether erasing fills with the current background: the entry's bce flag,
+// or for a type without an entry, a table of common types.
+bool erasesInBackground(std::string_view term, const TerminfoFacts& facts);
 
 // Of the 256-colour palette only 16..255 (the 6x6x6 cube and the grey ramp)
 // have fixed values; 0..15 follow the user's theme and are never chosen.
@@ -26,5 +45,16 @@ int nearestAnsi16(Rgb c);
 // The SGR parameters (the part between "ESC [" and "m") that select c.
 std::string foregroundSgr(Rgb c, ColourDepth depth);
 std::string backgroundSgr(Rgb c, ColourDepth depth);
+
+// A pen colour: one of the 64 display codes, or the terminal's own colour.
+inline constexpr std::uint8_t kOwnColour = 64;
+inline constexpr int kPenColours = 65;
+
+// The SGR parameters of every pen colour at one depth, worked out once.
+struct PenTable {
+  ColourDepth depth = ColourDepth::TrueColour;
+  std::array<std::string, kPenColours> fg, bg;
+};
+PenTable penTable(ColourDepth depth);
 
 }  // namespace giro

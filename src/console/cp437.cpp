@@ -76,6 +76,14 @@ constexpr std::array<char, 256> kStandIns = {
   // 0xF0: ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■ nbsp
   '=', '?', '>', '<', '?', '?', '/', '~', 'o', '.', '.', '?', 'n', '2', '#', ' ',
 };
+
+// The bytes whose glyph the Lat15 console fonts lack (Lat15-Fixed16,
+// -Terminus16 and -VGA16 alike): ☺☻♥♣♠◘○◙♂♀♪♫☼►◄↕▬↨∟↔ ⌂ ⌐ ▓▄▌▐▀ αΓΣστΦΘΩδφε ⌠⌡∙√
+constexpr std::array<std::uint8_t, 42> kNotInConsoleFont = {
+  0x01, 0x02, 0x03, 0x05, 0x06, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10,
+  0x11, 0x12, 0x16, 0x17, 0x1C, 0x1D, 0x7F, 0xA9, 0xB2, 0xDC, 0xDD, 0xDE, 0xDF, 0xE0,
+  0xE2, 0xE4, 0xE5, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xED, 0xEE, 0xF4, 0xF5, 0xF9, 0xFB,
+};
 // clang-format on
 
 constexpr std::uint8_t kFirstUpperByte = 128;
@@ -93,6 +101,10 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t cp) {
 }
 
 char asciiStandIn(std::uint8_t byte) { return kStandIns[byte]; }
+
+bool consoleFontShows(std::uint8_t byte) {
+  return std::find(kNotInConsoleFont.begin(), kNotInConsoleFont.end(), byte) == kNotInConsoleFont.end();
+}
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;

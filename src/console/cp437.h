@@ -16,6 +16,11 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t cp);
 // A printable ASCII character that stands in for the byte's glyph on a
 // terminal without UTF-8; never a control byte.
 char asciiStandIn(std::uint8_t byte);
+// Whether the Linux console's usual fonts show the byte's glyph: the kernel's
+// own font has all of code page 437, but the Lat15 fonts that distributions
+// load in its place lack the pictures of the control bytes, some blocks,
+// most Greek letters and a few signs.
+bool consoleFontShows(std::uint8_t byte);
 // Appends cp in UTF-8; a value that is no character gives U+FFFD.
 void appendUtf8(std::string& out, char32_t cp);
 

@@ -1,9 +1,9 @@
 #include "console/renderer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "console/cp437.h"
 
@@ -12,25 +12,75 @@ namespace {
 
 constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J";
+constexpr std::string_view kEraseBelow = "\x1b[J";
+constexpr std::string_view kEraseToRowEnd = "\x1b[K";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kSmallWindowNotice =
     "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
 
+// The display codes of the standard colours that the last screen leaves to
+// the terminal's own: the black background and the light grey text.
+constexpr std::uint8_t kStandardBlack = 0;
+constexpr std::uint8_t kStandardLightGrey = 7;
+
+// A run of blanks inside a row costs fewer bytes erased (ESC [ n X and the
+// move past it) than written from this length on; one that ends the row, from
+// beyond the length of ESC [ K.
+constexpr int kShortestCharacterErase = 8;
+constexpr int kShortestRowEndErase = 4;
+
 bool tooSmall(const Renderer& r) { return r.termRows < kMinTermRows || r.termCols < kMinTermCols; }
 
 int shownRows(const Renderer& r) { return std::min(r.termRows, kRows); }
 
-void forgetPen(Renderer& r) {
-  r.penFg.reset();
-  r.penBg.reset();
+// Erasing to the end of a row or of the screen must not reach cells beyond
+// the model's: only where the terminal is as wide, and no taller.
+bool rowEndEraseFits(const Renderer& r) { return r.termCols == kCols; }
+bool screenEndEraseFits(const Renderer& r) { return r.termCols == kCols && r.termRows <= kRows; }
+
+// Erasing in the terminal's own background is right on every terminal; in
+// any other only where erased cells take the current background.
+bool canErase(const Renderer& r, std::uint8_t bg) { return bg == kOwnColour || r.options.backgroundErase; }
+
+void forgetPen(Renderer& r) { r.penFg = r.penBg = kPenUnknown; }
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+void prepare(Renderer& r) {
+  if (r.preparedFor == r.options) return;
+  r.pens = penTable(r.options.depth);
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    std::string glyph;
+    if (r.options.utf8 && (!r.options.consoleFont || consoleFontShows(byte)))
+      appendUtf8(glyph, cp437Glyph(byte));
+    else
+      glyph = asciiStandIn(byte);
+    std::copy(glyph.begin(), glyph.end(), r.glyphs.bytes[b].begin());
+    r.glyphs.length[b] = static_cast<std::uint8_t>(glyph.size());
+  }
+  r.preparedFor = r.options;
+}
+
+void putGlyph(const Renderer& r, std::uint8_t ch, std::string& out) {
+  out.append(r.glyphs.bytes[ch].data(), r.glyphs.length[ch]);
 }
 
 // A relative move of n cells: the control byte itself for a few, else the
 // sequence with its count.
-std::string relativeMove(int n, char control, char final) {
-  if (n <= 3 && control != 0) return std::string(static_cast<std::size_t>(n), control);
-  return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+void appendRelativeMove(std::string& out, int n, char control, char final) {
+  if (n <= 3 && control != 0) {
+    out.append(static_cast<std::size_t>(n), control);
+    return;
+  }
+  out += "\x1b[";
+  if (n != 1) appendNumber(out, n);
+  out += final;
 }
 
 // The shortest move that gets there. Output processing is off, so LF goes
@@ -38,19 +88,24 @@ std::string relativeMove(int n, char control, char final) {
 // terminal's last row, so LF never scrolls.
 void moveCursor(Renderer& r, int row, int col, std::string& out) {
   if (r.cursorRow == row && r.cursorCol == col) return;
-  std::string best = col == 1 ? "\x1b[" + std::to_string(row) + "H"
-                              : "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  std::string best = "\x1b[";
+  appendNumber(best, row);
+  if (col != 1) {
+    best += ';';
+    appendNumber(best, col);
+  }
+  best += 'H';
   if (r.cursorRow > 0 && r.cursorCol > 0) {
     std::string relative;
-    if (row > r.cursorRow) relative = relativeMove(row - r.cursorRow, '\n', 'B');
-    if (row < r.cursorRow) relative = relativeMove(r.cursorRow - row, 0, 'A');
+    if (row > r.cursorRow) appendRelativeMove(relative, row - r.cursorRow, '\n', 'B');
+    if (row < r.cursorRow) appendRelativeMove(relative, r.cursorRow - row, 0, 'A');
     if (col == 1 && r.cursorCol != 1)
       relative += '\r';
     else if (col > r.cursorCol)
-      relative += relativeMove(col - r.cursorCol, 0, 'C');
+      appendRelativeMove(relative, col - r.cursorCol, 0, 'C');
     else if (col < r.cursorCol)
-      relative += relativeMove(r.cursorCol - col, '\b', 'D');
-    if (relative.size() < best.size()) best = relative;
+      appendRelativeMove(relative, r.cursorCol - col, '\b', 'D');
+    if (relative.size() < best.size()) best.swap(relative);
   }
   out += best;
   r.cursorRow = row;
@@ -63,25 +118,29 @@ void setCursorShown(Renderer& r, bool shown, std::string& out) {
   r.cursorShown = shown;
 }
 
-void setPen(Renderer& r, Rgb fg, Rgb bg, std::string& out) {
-  std::string params;
-  if (r.penFg != fg) params = foregroundSgr(fg, r.options.depth);
-  if (r.penBg != bg) params += (params.empty() ? "" : ";") + backgroundSgr(bg, r.options.depth);
-  if (params.empty()) return;
-  out += "\x1b[" + params + "m";
+void setPen(Renderer& r, int fg, int bg, std::string& out) {
+  const bool newFg = r.penFg != fg, newBg = r.penBg != bg;
+  if (!newFg && !newBg) return;
+  if (fg == kOwnColour && bg == kOwnColour) {
+    out += kResetColours;
+  } else {
+    out += "\x1b[";
+    if (newFg) out += r.pens.fg[fg];
+    if (newFg && newBg) out += ';';
+    if (newBg) out += r.pens.bg[bg];
+    out += 'm';
+  }
   r.penFg = fg;
   r.penBg = bg;
 }
 
-void putGlyph(const Renderer& r, std::uint8_t ch, std::string& out) {
-  if (r.options.utf8)
-    appendUtf8(out, cp437Glyph(ch));
-  else
-    out += asciiStandIn(ch);
-}
-
-ShownCell looks(const Screen& s, const Cell& c) {
-  return {c.ch, displayColour(s.palette[c.fg & 15]), displayColour(s.palette[c.bg & 15])};
+ShownCell looks(const Renderer& r, const Screen& s, const Cell& c) {
+  std::uint8_t fg = s.palette[c.fg & 15], bg = s.palette[c.bg & 15];
+  if (r.ownColours) {
+    if (fg == kStandardLightGrey) fg = kOwnColour;
+    if (bg == kStandardBlack) bg = kOwnColour;
+  }
+  return {c.ch, fg, bg};
 }
 
 // Bytes whose glyph shows no ink: their foreground cannot be seen.
@@ -94,7 +153,7 @@ bool sameLook(const ShownCell& a, const ShownCell& b) {
 // The terminal's cursor after a character in the last column is in a state
 // terminals disagree on, so it counts as unknown and the next cell repositions.
 void putCell(Renderer& r, int row, int col, ShownCell cell, std::string& out) {
-  if (blankGlyph(cell.ch) && r.penFg) cell.fg = *r.penFg;  // a blank keeps the pen as it is
+  if (blankGlyph(cell.ch) && r.penFg != kPenUnknown) cell.fg = static_cast<std::uint8_t>(r.penFg);
   moveCursor(r, row, col, out);
   setPen(r, cell.fg, cell.bg, out);
   putGlyph(r, cell.ch, out);
@@ -107,88 +166,167 @@ void showNotice(Renderer& r, std::string& out) {
   setCursorShown(r, false, out);
   out += kResetColours;
   out += kClearAll;
-  forgetPen(r);
+  r.penFg = r.penBg = kOwnColour;
   r.cursorRow = r.cursorCol = 0;
   moveCursor(r, 1, 1, out);
   out += kSmallWindowNotice.substr(0, static_cast<std::size_t>(std::max(r.termCols, 0)));
   r.cursorRow = r.cursorCol = 0;
   r.noticeUp = true;
   r.wholeUnknown = false;
+  r.drawnKnown = false;
 }
 
 // A short gap of unchanged cells that the pen already suits costs fewer bytes
 // written again as they are than jumped over.
-bool rewriteGap(Renderer& r, int row, int col, std::string& out) {
-  if (r.cursorRow != row || r.cursorCol <= 0 || r.cursorCol >= col || !r.penFg || !r.penBg) return false;
+void rewriteGap(Renderer& r, int row, int col, std::string& out) {
+  if (r.cursorRow != row || r.cursorCol <= 0 || r.cursorCol >= col || r.penFg == kPenUnknown ||
+      r.penBg == kPenUnknown)
+    return;
   const int n = col - r.cursorCol;
-  const std::size_t jump = n == 1 ? 3 : 3 + std::to_string(n).size();
-  std::string glyphs;
+  const std::size_t jump = n == 1 ? 3 : 3 + (n < 10 ? 1 : 2);
+  std::size_t cost = 0;
   for (int c = r.cursorCol; c < col; ++c) {
     const ShownCell& cell = r.shown[(row - 1) * kCols + (c - 1)];
-    if (cell.bg != *r.penBg || (!blankGlyph(cell.ch) && cell.fg != *r.penFg)) return false;
-    putGlyph(r, cell.ch, glyphs);
-    if (glyphs.size() > jump) return false;
+    if (cell.bg != r.penBg || (!blankGlyph(cell.ch) && cell.fg != r.penFg)) return;
+    cost += r.glyphs.length[cell.ch];
+    if (cost > jump) return;
   }
-  for (int c = r.cursorCol; c < col; ++c) r.shown[(row - 1) * kCols + (c - 1)].fg = *r.penFg;
-  out += glyphs;
+  for (int c = r.cursorCol; c < col; ++c) {
+    ShownCell& cell = r.shown[(row - 1) * kCols + (c - 1)];
+    putGlyph(r, cell.ch, out);
+    cell.fg = static_cast<std::uint8_t>(r.penFg);
+  }
   r.cursorCol = col;
-  return true;
 }
 
-// Blanks too are drawn cell by cell in their own colours: a terminal without
-// background-colour erase would show an erased cell in its default colours.
-void drawInOrder(Renderer& r, const Screen& s, const std::vector<int>& order, std::string& out) {
-  for (int i : order) {
-    const int row = i / kCols + 1, col = i % kCols + 1;
-    rewriteGap(r, row, col, out);
-    putCell(r, row, col, looks(s, s.at(row, col)), out);
+// The whole screen cleared: in the background most cells want where the
+// clear fills with it and reaches no cell beyond the model's, else in the
+// terminal's own.
+void clearWhole(Renderer& r, const Screen& s, std::string& out) {
+  out += kResetColours;
+  r.penFg = r.penBg = kOwnColour;
+  std::uint8_t clearBg = kOwnColour;
+  if (r.options.backgroundErase && screenEndEraseFits(r)) {
+    std::array<int, kPenColours> uses{};
+    for (int i = 0; i < shownRows(r) * kCols; ++i) ++uses[looks(r, s, s.cells[i]).bg];
+    clearBg = static_cast<std::uint8_t>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+  }
+  setPen(r, kOwnColour, clearBg, out);
+  out += kClearAll;
+  r.shown.fill(ShownCell{' ', kOwnColour, clearBg});
+  r.drawnKnown = false;
+}
+
+// One render's walk over the rows, with the blank end of the screen found
+// once, when first asked for.
+struct Pass {
+  const Screen& screen;
+  int blankTail = -1;  // index of the first cell of the blank end; -1: not yet found
+  bool done = false;   // the rest of the screen is already as it must be
+};
+
+// The blank end of the screen: from there on every cell is a blank in one
+// background.
+int blankTail(const Renderer& r, Pass& p) {
+  if (p.blankTail >= 0) return p.blankTail;
+  int i = shownRows(r) * kCols;
+  const std::uint8_t bg = looks(r, p.screen, p.screen.cells[i - 1]).bg;
+  while (i > 0) {
+    const ShownCell cell = looks(r, p.screen, p.screen.cells[i - 1]);
+    if (cell.ch != ' ' || cell.bg != bg) break;
+    --i;
+  }
+  return p.blankTail = i;
+}
+
+// Erases blanks from column index c where that costs less than writing them;
+// returns the column index to go on from, or c when nothing was erased.
+int eraseBlanks(Renderer& r, Pass& p, int row, int c, const std::array<ShownCell, kCols>& want,
+                const std::array<bool, kCols>& changed, std::string& out) {
+  const std::uint8_t bg = want[c].bg;
+  int end = c, lastChanged = c;
+  while (end + 1 < kCols && want[end + 1].ch == ' ' && want[end + 1].bg == bg) {
+    ++end;
+    if (changed[end]) lastChanged = end;
+  }
+  const int blanks = lastChanged - c + 1;
+  const int base = (row - 1) * kCols;
+  const bool toRowEnd = end == kCols - 1 && rowEndEraseFits(r);
+  const bool toScreenEnd = toRowEnd && screenEndEraseFits(r) && base + c >= blankTail(r, p) &&
+                           (row < shownRows(r) || blanks >= kShortestRowEndErase);
+  if (!toScreenEnd && !(toRowEnd && blanks >= kShortestRowEndErase) && blanks < kShortestCharacterErase)
+    return c;
+
+  moveCursor(r, row, c + 1, out);
+  setPen(r, r.penFg == kPenUnknown ? want[c].fg : r.penFg, bg, out);
+  const ShownCell blank{' ', static_cast<std::uint8_t>(r.penFg), bg};
+  const auto from = r.shown.begin() + base + c;
+  if (toScreenEnd) {
+    out += kEraseBelow;
+    std::fill(from, r.shown.begin() + shownRows(r) * kCols, blank);
+    p.done = true;
+    return kCols;
+  }
+  if (toRowEnd) {
+    out += kEraseToRowEnd;
+    std::fill(from, r.shown.begin() + base + kCols, blank);
+    return kCols;
+  }
+  out += "\x1b[";
+  appendNumber(out, blanks);
+  out += 'X';
+  std::fill(from, from + blanks, blank);
+  return c + blanks;
+}
+
+void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
+  const int base = (row - 1) * kCols;
+  std::array<ShownCell, kCols> want;
+  std::array<bool, kCols> changed;
+  bool any = false;
+  for (int c = 0; c < kCols; ++c) {
+    want[c] = looks(r, p.screen, p.screen.cells[base + c]);
+    changed[c] = !sameLook(r.shown[base + c], want[c]);
+    any = any || changed[c];
+  }
+  if (!any) return;
+  for (int c = 0; c < kCols;) {
+    if (!changed[c]) {
+      ++c;
+      continue;
+    }
+    if (want[c].ch == ' ' && canErase(r, want[c].bg)) {
+      const int next = eraseBlanks(r, p, row, c, want, changed, out);
+      if (p.done) return;
+      if (next != c) {
+        c = next;
+        continue;
+      }
+    }
+    rewriteGap(r, row, c + 1, out);
+    putCell(r, row, c + 1, want[c], out);
+    ++c;
   }
 }
 
-// The cells to draw, row by row, and the same cells pen by pen (a blank
-// needs only its background): whichever order costs the terminal fewer bytes
-// is sent. Text coloured by column, like the report, goes cheaper pen by pen.
-void drawCells(Renderer& r, const Screen& s, bool whole, std::string& out) {
-  std::vector<int> byRow;
-  for (int i = 0; i < shownRows(r) * kCols; ++i)
-    if (whole || !sameLook(r.shown[i], looks(s, s.cells[i]))) byRow.push_back(i);
+// Row by row, left to right: the bytes follow the reading order. A row the
+// model still holds as last drawn needs no look.
+void drawCells(Renderer& r, const Screen& s, std::string& out) {
+  const bool sameColours = r.drawnKnown && r.drawnPalette == s.palette && r.drawnOwnColours == r.ownColours;
   r.wholeUnknown = false;
   r.noticeUp = false;
-  if (byRow.empty()) return;
-
-  auto penOf = [&](int i) {
-    const ShownCell cell = looks(s, s.cells[i]);
-    return std::pair(blankGlyph(cell.ch) ? std::optional<Rgb>() : cell.fg, cell.bg);
-  };
-  // The pen in force goes first: its cells need no colour change.
-  std::vector<std::pair<std::optional<Rgb>, Rgb>> pens;
-  if (r.penFg && r.penBg) pens.emplace_back(*r.penFg, *r.penBg);
-  std::vector<std::pair<std::size_t, int>> keyed;  // (pen in order of first use, cell)
-  for (int i : byRow) {
-    auto pen = penOf(i);
-    if (!pen.first && r.penBg == pen.second && r.penFg)
-      pen.first = r.penFg;  // a blank the pen in force suits
-    auto at = std::find(pens.begin(), pens.end(), pen);
-    if (at == pens.end()) at = pens.insert(pens.end(), pen);
-    keyed.emplace_back(static_cast<std::size_t>(at - pens.begin()), i);
+  if (sameColours && std::memcmp(r.drawn.data(), s.cells.data(), sizeof s.cells) == 0) return;
+  Pass pass{s};
+  for (int row = 1; row <= shownRows(r) && !pass.done; ++row) {
+    const std::size_t base = static_cast<std::size_t>(row - 1) * kCols;
+    if (sameColours && std::memcmp(r.drawn.data() + base, s.cells.data() + base, kCols * sizeof(Cell)) == 0)
+      continue;
+    drawRow(r, pass, row, out);
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  std::vector<int> byPen;
-  for (auto& k : keyed) byPen.push_back(k.second);
-
-  std::string rowOut, penOut;
-  if (byPen != byRow) {
-    Renderer penByPen = r;
-    drawInOrder(r, s, byRow, rowOut);
-    drawInOrder(penByPen, s, byPen, penOut);
-    if (penOut.size() < rowOut.size()) {
-      r = penByPen;
-      rowOut.swap(penOut);
-    }
-  } else {
-    drawInOrder(r, s, byRow, rowOut);
-  }
-  out += rowOut;
+  r.drawn = s.cells;
+  r.drawnPalette = s.palette;
+  r.drawnOwnColours = r.ownColours;
+  r.drawnKnown = true;
 }
 
 // Column 81, the pending wrap, shows at column 80.
@@ -211,22 +349,18 @@ void invalidateRenderer(Renderer& r) {
   forgetPen(r);
   r.cursorRow = r.cursorCol = 0;
   r.cursorShown.reset();
+  r.drawnKnown = false;
 }
 
 void render(Renderer& r, const Screen& s, std::string& out) {
+  prepare(r);
   if (tooSmall(r)) {
     if (r.wholeUnknown || !r.noticeUp) showNotice(r, out);
     return;
   }
-  // The clear makes the terminal beyond our 80x25 blank in its default colours.
-  bool whole = r.wholeUnknown || r.noticeUp;
-  if (whole) {
-    out += kResetColours;
-    out += kClearAll;
-    forgetPen(r);
-  }
+  if (r.wholeUnknown || r.noticeUp) clearWhole(r, s, out);
   if (!s.cursorVisible) setCursorShown(r, false, out);
-  drawCells(r, s, whole, out);
+  drawCells(r, s, out);
   if (s.cursorVisible) {
     placeCursor(r, s, out);
     setCursorShown(r, true, out);
@@ -234,9 +368,9 @@ void render(Renderer& r, const Screen& s, std::string& out) {
 }
 
 void renderFinal(Renderer& r, const Screen& s, std::string& out) {
+  r.ownColours = true;
   render(r, s, out);
-  out += kResetColours;
-  forgetPen(r);
+  setPen(r, kOwnColour, kOwnColour, out);
   placeCursor(r, s, out);
   setCursorShown(r, true, out);
 }

@@ -15,27 +15,52 @@ namespace giro {
 
 struct RenderOptions {
   ColourDepth depth = ColourDepth::TrueColour;
-  bool utf8 = true;  // false: glyphs go as printable ASCII stand-ins
+  bool utf8 = true;              // false: glyphs go as printable ASCII stand-ins
+  bool consoleFont = false;      // the Linux console: glyphs its fonts lack go as stand-ins
+  bool backgroundErase = false;  // erased cells take the current background (bce)
+  friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };
 
-// A cell as the terminal shows it: colours by display colour, not by number,
-// so that a palette change shows up as a difference.
+// A cell as the terminal shows it: colours by display code (or kOwnColour),
+// not by number, so that a palette change shows up as a difference.
 struct ShownCell {
   std::uint8_t ch = ' ';
-  Rgb fg{0, 0, 0};
-  Rgb bg{0, 0, 0};
+  std::uint8_t fg = kOwnColour;
+  std::uint8_t bg = kOwnColour;
   friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
+
+// What goes out for each byte's glyph, worked out once for the options.
+struct GlyphTable {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<std::uint8_t, 256> length{};
+};
+
+inline constexpr int kPenUnknown = -1;
 
 struct Renderer {
   RenderOptions options;
   int termRows = kRows, termCols = kCols;  // the terminal's size
   bool wholeUnknown = true;                // the next render redraws in full
   std::array<ShownCell, kRows * kCols> shown{};
-  std::optional<Rgb> penFg, penBg;   // none: the default colours or unknown
-  int cursorRow = 0, cursorCol = 0;  // where the terminal cursor stands; 0: unknown
-  std::optional<bool> cursorShown;   // none: unknown
-  bool noticeUp = false;             // the terminal shows the small-window notice
+  int penFg = kPenUnknown, penBg = kPenUnknown;  // a pen colour, or unknown
+  int cursorRow = 0, cursorCol = 0;              // where the terminal cursor stands; 0: unknown
+  std::optional<bool> cursorShown;               // none: unknown
+  bool noticeUp = false;                         // the terminal shows the small-window notice
+  // The last screen: the standard black background and light grey text go
+  // as the terminal's own colours.
+  bool ownColours = false;
+
+  // The model as last drawn, so that rows it still holds need no diff.
+  std::array<Cell, kRows * kCols> drawn{};
+  Palette drawnPalette{};
+  bool drawnOwnColours = false;
+  bool drawnKnown = false;
+
+  // Worked out for `preparedFor`.
+  std::optional<RenderOptions> preparedFor;
+  PenTable pens;
+  GlyphTable glyphs;
 };
 
 // The smallest terminal that can show the screen: row 25 may be left out.
@@ -47,9 +72,11 @@ void resizeRenderer(Renderer& r, int rows, int cols);
 // program was stopped and continued).
 void invalidateRenderer(Renderer& r);
 // Appends the bytes that bring the terminal to s; none when nothing changed.
+// Cells go row by row, left to right, in reading order.
 void render(Renderer& r, const Screen& s, std::string& out);
-// The last render: then the default colours, the cursor where the model has
-// it, shown. The caller puts the standard palette back into the model first.
+// The last render: the standard black and light grey as the terminal's own
+// colours, then the default colours, the cursor where the model has it,
+// shown. The caller puts the standard palette back into the model first.
 void renderFinal(Renderer& r, const Screen& s, std::string& out);
 
 }  // namespace giro

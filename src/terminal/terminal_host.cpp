@@ -20,9 +20,12 @@ namespace {
 // last screen; one that takes nothing gets only the way back.
 constexpr std::int64_t kLastScreenMilliseconds = 250;
 
-void flush(TerminalHost& h, const Console& con) {
+// A wait of no time shows nothing by itself: what it drew leaves with the
+// next wait that takes time, in the same write (the opening lines and the
+// title leave together).
+void flush(TerminalHost& h, const Console& con, bool write = true) {
   render(h.renderer, con.screen, h.output);
-  if (h.output.empty()) return;
+  if (!write || h.output.empty()) return;
   sendOutput(h, h.output);
   h.output.clear();
 }
@@ -37,7 +40,7 @@ void giveBack(TerminalHost& h, const Console& con, std::optional<std::int64_t> d
     Screen last = con.screen;
     last.palette = kStandardPalette;
     last.cursorVisible = true;
-    h.output.clear();
+    // What a wait of no time drew goes first: the renderer counts it as shown.
     renderFinal(h.renderer, last, h.output);
     sendOutput(h, h.output, deadlineMs);
     h.output.clear();
@@ -129,7 +132,7 @@ void actOnSignals(TerminalHost& h, Console& con) {
 }
 
 int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
-  flush(h, con);
+  flush(h, con, w.milliseconds != 0);
   const std::int64_t start = nowMs();
   const std::optional<std::int64_t> end =
       w.milliseconds < 0 ? std::nullopt : std::optional<std::int64_t>(start + w.milliseconds);

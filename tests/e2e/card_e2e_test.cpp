@@ -146,9 +146,9 @@ TEST(PatientCard, CtrlCWhileTypingTheNameEndsTheProgram) {
   EXPECT_EQ(tmux.exitStatus(), 0);
 
   const Capture cap = tmux.capture();
-  EXPECT_EQ(
-      strokeFaults(cap, {6, 1, "Hit any key to return to system", {2}}, kBlack, ColourDepth::TrueColour),
-      std::vector<std::string>{});
+  EXPECT_EQ(strokeFaults(cap, {6, 1, "Hit any key to return to system", {2}}, kBlack, ColourDepth::TrueColour,
+                         true),
+            std::vector<std::string>{});
   const CursorState cursor = tmux.cursor();
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.row, 7);

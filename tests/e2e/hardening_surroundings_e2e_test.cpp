@@ -106,14 +106,21 @@ struct Surrounding {
 void PrintTo(const Surrounding& s, std::ostream* out) { *out << s.name; }
 
 const Surrounding kSurroundings[] = {
-    {"LangC", {{"TERM", "xterm-256color"}, {"LANG", "C"}}, 25, expectAsciiStandIns},
+    {"LangC", {{"TERM", "tmux-256color"}, {"LANG", "C"}}, 25, expectAsciiStandIns},
     {"LcAllCOverUtf8",
-     {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C"}},
+     {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C"}},
      25,
      expectAsciiStandIns},
-    {"SixteenColoursXterm", {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, 25, expectSixteenColourTitle},
-    {"SixteenColoursVt100", {{"TERM", "vt100"}, {"LANG", "C.UTF-8"}}, 25, expectSixteenColourTitle},
-    {"TwentyFourRows", {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, 24, expectTwentyFourRows},
+    // COLORTERM comes along into screen and old types: 16 colours all the same.
+    {"SixteenColoursScreen",
+     {{"TERM", "screen"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}},
+     25,
+     expectSixteenColourTitle},
+    {"SixteenColoursVt100",
+     {{"TERM", "vt100"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}},
+     25,
+     expectSixteenColourTitle},
+    {"TwentyFourRows", {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}}, 24, expectTwentyFourRows},
 };
 
 class UnusualTerminal : public testing::TestWithParam<Surrounding> {};

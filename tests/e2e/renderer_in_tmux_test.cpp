@@ -166,7 +166,7 @@ struct Terminal {
 
 void checkInTmux(const Scene& scene, Terminal terminal) {
   const ColourDepth depth = terminal.depth;
-  const ColourDepth chosen = colourDepthFor(terminal.term, terminal.colorterm);
+  const ColourDepth chosen = colourDepthFor(terminal.term, terminal.colorterm, TerminfoFacts{});
   EXPECT_EQ(chosen, depth) << "the colour depth chosen for TERM=" << terminal.term
                            << " COLORTERM=" << terminal.colorterm;
   Shown shown = renderScene(scene, chosen);

@@ -21,8 +21,8 @@ struct Terminal {
 TEST(TitleScreen, DrawnCellByCellAtEachColourDepth) {
   const Terminal terminals[] = {
       {"24-bit colour", trueColourTerminal(), ColourDepth::TrueColour},
-      {"256 colours", {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, ColourDepth::Cube256},
-      {"16 colours", {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, ColourDepth::Ansi16},
+      {"256 colours", {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}}, ColourDepth::Cube256},
+      {"16 colours", {{"TERM", "screen"}, {"LANG", "C.UTF-8"}}, ColourDepth::Ansi16},
   };
   const Picture title = titlePicture(kBlue);
   for (const Terminal& terminal : terminals) {
@@ -44,9 +44,11 @@ TEST(TitleScreen, EscEndsTheProgramLeavingTheLastScreenInStandardColours) {
   ASSERT_TRUE(tmux.waitForExit());
   EXPECT_EQ(tmux.exitStatus(), 0);
 
+  // Black and light grey are the terminal's own, dark theme or light.
   const Capture cap = tmux.capture();
-  EXPECT_EQ(pictureFaults(cap, titlePicture(kBlack), ColourDepth::TrueColour), std::vector<std::string>{})
-      << cap.text();
+  Picture last = titlePicture(kBlack);
+  last.ownColours = true;
+  EXPECT_EQ(pictureFaults(cap, last, ColourDepth::TrueColour), std::vector<std::string>{}) << cap.text();
   const CursorState cursor = tmux.cursor();
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.row, 3);

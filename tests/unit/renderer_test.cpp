@@ -34,7 +34,16 @@ struct FakeTerminal {
   bool pendingWrap = false;
   std::optional<Rgb> fg, bg;
   bool cursorShown = true;
-  std::set<std::pair<int, int>> written;  // every cell a character went to
+  // Erased cells take the current background (bce), or else the default.
+  bool backgroundErase = true;
+  // The Linux console's rule: 90-97 switch intensity on, 30-37 leave it as
+  // it is, and the foreground shows bright while it is on.
+  bool consoleRule = false;
+  bool intensity = false;
+  int fgIndex = -1;  // under consoleRule: the ANSI colour 0..7 set last
+  int erases = 0;
+  std::set<std::pair<int, int>> written;   // every cell a character went to
+  std::vector<std::pair<int, int>> order;  // the same, in the order they came
   int glyphs = 0;
   int moves = 0;
   int sgrs = 0;
@@ -76,6 +85,21 @@ void applySgr(FakeTerminal& t, std::string_view params) {
     if (p == 0) {
       t.fg.reset();
       t.bg.reset();
+      t.intensity = false;
+      t.fgIndex = -1;
+    } else if (p == 39) {
+      t.fg.reset();
+      t.fgIndex = -1;
+    } else if (p == 49) {
+      t.bg.reset();
+    } else if (t.consoleRule && (p == 1 || p == 22)) {
+      t.intensity = p == 1;
+    } else if (t.consoleRule && ((p >= 30 && p <= 37) || (p >= 90 && p <= 97))) {
+      t.fgIndex = p % 10;
+      if (p >= 90) t.intensity = true;
+    } else if (t.consoleRule && p >= 100) {
+      t.faults.push_back("bright background on the console");
+      return;
     } else if ((p == 38 || p == 48) && i + 4 < n.size() && n[i + 1] == 2) {
       target = Rgb{static_cast<std::uint8_t>(n[i + 2]), static_cast<std::uint8_t>(n[i + 3]),
                    static_cast<std::uint8_t>(n[i + 4])};
@@ -92,6 +116,14 @@ void applySgr(FakeTerminal& t, std::string_view params) {
       return;
     }
   }
+  if (t.consoleRule && t.fgIndex >= 0) t.fg = vga(t.fgIndex + (t.intensity ? 8 : 0));
+}
+
+void erase(FakeTerminal& t, int from, int to) {  // cells from..to-1, row by row
+  for (int i = from; i < to; ++i)
+    t.cells[static_cast<std::size_t>(i)] =
+        TermCell{U' ', std::nullopt, t.backgroundErase ? t.bg : std::optional<Rgb>()};
+  ++t.erases;
 }
 
 void applyCsi(FakeTerminal& t, std::string_view params, char final) {
@@ -115,8 +147,14 @@ void applyCsi(FakeTerminal& t, std::string_view params, char final) {
   } else if (final == 'm') {
     applySgr(t, params);
   } else if (final == 'J' && params == "2") {
-    for (TermCell& c : t.cells) c = TermCell{U' ', std::nullopt, std::nullopt};
+    erase(t, 0, t.rows * t.cols);
     ++t.clears;
+  } else if ((final == 'J' || final == 'K' || final == 'X') && !t.pendingWrap &&
+             (final == 'X' || params.empty())) {
+    const int here = (t.row - 1) * t.cols + (t.col - 1);
+    const int n = final == 'X' ? std::max(numbers(params)[0], 1) : 0;
+    if (final == 'X' && t.col + n - 1 > t.cols) t.faults.push_back("erase past the row's end");
+    erase(t, here, final == 'J' ? t.rows * t.cols : final == 'K' ? here - (t.col - 1) + t.cols : here + n);
   } else if ((final == 'l' || final == 'h') && params == "?25") {
     t.cursorShown = final == 'h';
   } else {
@@ -139,6 +177,7 @@ void putGlyph(FakeTerminal& t, char32_t cp) {
   }
   t.at(t.row, t.col) = TermCell{cp, t.fg, t.bg};
   t.written.insert({t.row, t.col});
+  t.order.emplace_back(t.row, t.col);
   ++t.glyphs;
   if (t.col == t.cols)
     t.pendingWrap = true;
@@ -466,20 +505,235 @@ TEST(Renderer, CursorFollowsTheModelOnlyWhileVisible) {
   }
 }
 
-TEST(Renderer, FinalRenderLeavesDefaultColoursAndTheCursorShownInPlace) {
+// The SGR parameter lists of the output, in order.
+std::vector<std::string> sgrParams(std::string_view out) {
+  std::vector<std::string> found;
+  for (std::size_t i = out.find("\x1b["); i != std::string_view::npos; i = out.find("\x1b[", i + 1)) {
+    std::size_t j = i + 2;
+    while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';')) ++j;
+    if (j < out.size() && out[j] == 'm') found.emplace_back(out.substr(i + 2, j - i - 2));
+  }
+  return found;
+}
+
+TEST(Renderer, FinalRenderLeavesTheStandardBlackAndGreyToTheTerminalsOwnColours) {
+  struct Case {
+    ColourDepth depth;
+    const char* blackBackground;  // what would select the standard black
+  };
+  const std::vector<Case> cases = {{ColourDepth::TrueColour, "48;2;0;0;0"},
+                                   {ColourDepth::Cube256, "48;5;16"},
+                                   {ColourDepth::Ansi16, "40"},
+                                   {ColourDepth::LinuxConsole, "40"}};
+  for (const Case& k : cases) {
+    for (bool erase : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(k.depth)) + (erase ? " erase" : ""));
+      Drawn d;
+      d.renderer.options.depth = k.depth;
+      d.renderer.options.backgroundErase = erase;
+      d.term.backgroundErase = erase;
+      d.term.consoleRule = k.depth == ColourDepth::LinuxConsole;
+      for (Cell& c : d.screen.cells) c.fg = c.ch == 'a' ? 7 : c.fg;  // light grey text among the colours
+      renderAgain(d);
+      d.screen.palette = kStandardPalette;
+      d.screen.row = 18;
+      d.screen.col = 81;
+      std::string out;
+      renderFinal(d.renderer, d.screen, out);
+      feed(d.term, out);
+      ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+      for (const std::string& params : sgrParams(out))
+        EXPECT_EQ((";" + params + ";").find(";" + std::string(k.blackBackground) + ";"), std::string::npos)
+            << params;
+      for (int i = 0; i < kRows * kCols; ++i) {
+        const Cell& cell = d.screen.cells[i];
+        const TermCell& shown = d.term.cells[i];
+        ASSERT_EQ(shown.glyph, cp437Glyph(cell.ch)) << i;
+        ASSERT_EQ(shown.bg, std::nullopt) << i;
+        if (cell.ch == ' ') continue;
+        if (cell.fg == 7)
+          ASSERT_EQ(shown.fg, std::nullopt) << i;
+        else
+          ASSERT_TRUE(shown.fg.has_value()) << i;
+      }
+      EXPECT_FALSE(d.term.fg || d.term.bg);
+      EXPECT_TRUE(d.term.cursorShown);
+      EXPECT_EQ(std::pair(d.term.row, d.term.col), std::pair(18, 80));
+    }
+  }
+}
+
+// A report's row: each character in the colour of its column.
+TEST(Renderer, CellsGoRowByRowLeftToRightWhateverTheirColours) {
+  const std::string row1 = "Signor Rossi, si pu\x95 accomodare dalla mia segretaria. Mi deve \x9c 30000.";
+  for (bool erase : {false, true}) {
+    Drawn d;
+    d.renderer.options.backgroundErase = erase;
+    d.term.backgroundErase = erase;
+    for (Cell& c : d.screen.cells) c = Cell{' ', 7, 0};
+    renderAgain(d);
+    for (int r : {10, 11})
+      for (int c = 1; c <= static_cast<int>(row1.size()); ++c)
+        d.screen.at(r, c) =
+            Cell{static_cast<std::uint8_t>(row1[c - 1]), static_cast<std::uint8_t>(2 + c % 14), 0};
+    std::string out;
+    FakeTerminal alone = renderAgain(d, &out);
+    ASSERT_TRUE(alone.faults.empty()) << alone.faults.front();
+    EXPECT_TRUE(std::is_sorted(alone.order.begin(), alone.order.end()));
+    std::string text;  // the glyphs alone, as a log or a screen reader takes them
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i] == '\x1b') {
+        while (!std::isalpha(static_cast<unsigned char>(out[i]))) ++i;
+        continue;
+      }
+      text += out[i];
+    }
+    EXPECT_NE(text.find("Mi deve \u00a3 30000."), std::string::npos) << text;
+    expectShows(d.term, d.screen, kRows);
+  }
+}
+
+TEST(Renderer, TheLinuxConsoleGetsIntensityOnAndOffAndBackgroundsOf40To47) {
   Drawn d;
-  renderAgain(d);
-  d.screen.palette = kStandardPalette;
-  d.screen.row = 18;
-  d.screen.col = 81;
+  d.renderer.options.depth = ColourDepth::LinuxConsole;
+  d.term.consoleRule = true;
+  // Every colour after every other one, bright after dark and dark after bright.
+  for (int i = 0; i < kRows * kCols; ++i)
+    d.screen.cells[i] = Cell{'x', static_cast<std::uint8_t>((i * 7 + i / 16) % 16), 0};
   std::string out;
-  renderFinal(d.renderer, d.screen, out);
-  feed(d.term, out);
-  EXPECT_TRUE(d.term.faults.empty());
+  renderAgain(d, &out);
+  ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+  for (const std::string& params : sgrParams(out)) {
+    EXPECT_EQ(params.find("38;"), std::string::npos) << params;
+    EXPECT_EQ(params.find("48;"), std::string::npos) << params;
+    EXPECT_EQ(params.find("9"), std::string::npos) << params;
+  }
   expectShows(d.term, d.screen, kRows);
-  EXPECT_FALSE(d.term.fg || d.term.bg);
-  EXPECT_TRUE(d.term.cursorShown);
-  EXPECT_EQ(std::pair(d.term.row, d.term.col), std::pair(18, 80));
+}
+
+TEST(Renderer, GlyphsTheConsoleFontLacksGoAsStandIns) {
+  Drawn d;
+  d.renderer.options.consoleFont = true;
+  const std::vector<std::pair<std::uint8_t, char32_t>> cases = {
+      {0x82, U'\u00e9'}, {0x9C, U'\u00a3'}, {0xC9, U'\u2554'}, {0xE1, U'\u00df'},
+      {0x01, U'?'},      {0xB2, U'#'},      {0xE0, U'a'},      {0xFB, U'?'}};
+  for (std::size_t i = 0; i < cases.size(); ++i) d.screen.at(1, static_cast<int>(i) + 1).ch = cases[i].first;
+  renderAgain(d);
+  ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(d.term.at(1, static_cast<int>(i) + 1).glyph, cases[i].second) << int{cases[i].first};
+}
+
+// Scenes over the blue background where runs of blanks change.
+struct BlankScene {
+  const char* what;
+  void (*change)(Screen&);
+};
+
+void blueBlanks(Screen& s) {
+  for (Cell& c : s.cells) c = Cell{' ', 7, 0};
+}
+
+const std::vector<BlankScene> kBlankScenes = {
+    {"a row cleared",
+     [](Screen& s) {
+       for (int c = 1; c <= kCols; ++c) s.at(5, c).ch = ' ';
+     }},
+    {"the end of a row cleared",
+     [](Screen& s) {
+       for (int c = 30; c <= kCols; ++c) s.at(6, c).ch = ' ';
+     }},
+    {"a run inside a row",
+     [](Screen& s) {
+       for (int c = 11; c <= 40; ++c) s.at(7, c).ch = ' ';
+     }},
+    {"the screen cleared", blueBlanks},
+    {"all below a row cleared",
+     [](Screen& s) {
+       for (int i = 9 * kCols + 20; i < kRows * kCols; ++i) s.cells[i].ch = ' ';
+     }},
+    {"two blanks", [](Screen& s) { s.at(8, 3).ch = s.at(8, 4).ch = ' '; }},
+};
+
+TEST(Renderer, BlankRunsAreErasedOnlyWhereErasingFillsWithTheBackground) {
+  for (const BlankScene& scene : kBlankScenes)
+    for (bool bce : {false, true}) {
+      SCOPED_TRACE(std::string(scene.what) + (bce ? ", bce" : ", no bce"));
+      Drawn d;
+      d.renderer.options.backgroundErase = bce;
+      d.term.backgroundErase = bce;
+      std::string first;
+      renderAgain(d, &first);
+      scene.change(d.screen);
+      std::string out;
+      FakeTerminal alone = renderAgain(d, &out);
+      ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+      expectShows(d.term, d.screen, kRows);
+      // The terminal without bce erases in its own colours: any erase in
+      // the blue would show. Two blanks cost less written than erased.
+      EXPECT_EQ(alone.erases > 0, bce && std::string_view(scene.what) != "two blanks");
+    }
+}
+
+TEST(Renderer, ErasingCostsFewerBytes) {
+  for (const BlankScene& scene : kBlankScenes) {
+    SCOPED_TRACE(scene.what);
+    std::size_t sizes[2];
+    for (bool bce : {false, true}) {
+      Drawn d;
+      d.renderer.options.backgroundErase = bce;
+      renderAgain(d);
+      scene.change(d.screen);
+      std::string out;
+      renderAgain(d, &out);
+      sizes[bce] = out.size();
+    }
+    EXPECT_LE(sizes[1], sizes[0]);
+  }
+}
+
+TEST(Renderer, ErasesReachNoCellBeyondTheModel) {
+  for (auto [rows, cols] : {std::pair(30, 80), std::pair(25, 100)}) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+    Drawn d;
+    d.renderer.options.backgroundErase = true;
+    d.term = FakeTerminal(rows, cols);
+    resizeRenderer(d.renderer, rows, cols);
+    renderAgain(d);
+    blueBlanks(d.screen);
+    renderAgain(d);
+    ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
+    expectShows(d.term, d.screen, kRows);
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= cols; ++c)
+        if (r > kRows || c > kCols) {
+          ASSERT_EQ(d.term.at(r, c).bg, std::nullopt) << r << "," << c;
+        }
+  }
+}
+
+TEST(Renderer, ABlankBlueScreenAndALineInBytes) {
+  Renderer r;
+  r.options.depth = ColourDepth::Cube256;
+  r.options.backgroundErase = true;
+  Screen s;
+  s.palette[0] = 1;
+  std::string out;
+  render(r, s, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[48;5;19m\x1b[2J\x1b[?25l");
+  for (int c = 2; c <= 5; ++c) s.at(2, c) = Cell{static_cast<std::uint8_t>("Ciao"[c - 2]), 3, 0};
+  s.at(3, 2) = Cell{0x85, 4, 0};
+  out.clear();
+  render(r, s, out);
+  EXPECT_EQ(out, "\x1b[2;2H\x1b[38;5;37mCiao\n\x1b[4D\x1b[38;5;124m\xc3\xa0");
+  for (int c = 2; c <= 5; ++c) s.at(2, c).ch = ' ';  // the rest of row 2 is blank: erased
+  out.clear();
+  render(r, s, out);
+  EXPECT_EQ(out, "\x1b[A\b\x1b[K");
+  s.at(3, 2).ch = ' ';  // and so is all the rest of the screen
+  out.clear();
+  render(r, s, out);
+  EXPECT_EQ(out, "\n\x1b[J");
 }
 
 TEST(Renderer, LowerColourDepthsShowTheNearestColours) {
@@ -513,26 +767,62 @@ TEST(Colour, DisplayCodesGiveTheStandardColours) {
   for (auto [code, rgb] : cases) EXPECT_EQ(displayColour(static_cast<std::uint8_t>(code)), rgb) << code;
 }
 
-TEST(Colour, DepthComesFromTermAndColorterm) {
+TEST(Colour, DepthComesFromTheTypeColortermAndTerminfo) {
+  const TerminfoFacts none;
+  const TerminfoFacts direct{true, true, false};
   struct Case {
     const char* term;
     const char* colorterm;
+    TerminfoFacts facts;
     ColourDepth depth;
   };
   const std::vector<Case> cases = {
-      {"xterm-256color", "truecolor", ColourDepth::TrueColour},
-      {"xterm", "24bit", ColourDepth::TrueColour},
-      {nullptr, "truecolor", ColourDepth::TrueColour},
-      {"xterm-256color", nullptr, ColourDepth::Cube256},
-      {"screen-256color", "", ColourDepth::Cube256},
-      {"tmux-256color", "yes", ColourDepth::Cube256},
-      {"xterm", nullptr, ColourDepth::Ansi16},
-      {"linux", "", ColourDepth::Ansi16},
-      {nullptr, nullptr, ColourDepth::Ansi16},
+      {"xterm-256color", "truecolor", none, ColourDepth::TrueColour},
+      {"xterm", "24bit", none, ColourDepth::TrueColour},
+      {"", "truecolor", none, ColourDepth::TrueColour},
+      {"tmux-256color", "truecolor", none, ColourDepth::TrueColour},
+      {"xterm-direct", "", direct, ColourDepth::TrueColour},
+      {"vte-256color", "truecolor", none, ColourDepth::TrueColour},
+      {"xterm-256color", "", none, ColourDepth::Cube256},
+      {"tmux-256color", "yes", none, ColourDepth::Cube256},
+      // COLORTERM comes along into screen, the console and old types, which
+      // cannot show 24 bits.
+      {"screen", "truecolor", none, ColourDepth::Ansi16},
+      {"screen-256color", "truecolor", none, ColourDepth::Cube256},
+      {"screen.xterm-256color", "24bit", none, ColourDepth::Cube256},
+      {"screen-256color", "truecolor", direct, ColourDepth::TrueColour},
+      {"vt100", "truecolor", none, ColourDepth::Ansi16},
+      {"vt220", "24bit", none, ColourDepth::Ansi16},
+      {"ansi", "truecolor", none, ColourDepth::Ansi16},
+      {"linux", "truecolor", none, ColourDepth::LinuxConsole},
+      {"linux", "", none, ColourDepth::LinuxConsole},
+      {"linux-16color", "", none, ColourDepth::LinuxConsole},
+      {"xterm", "", none, ColourDepth::Ansi16},
+      {"", "", none, ColourDepth::Ansi16},
   };
   for (const Case& k : cases)
-    EXPECT_EQ(colourDepthFor(k.term, k.colorterm), k.depth)
-        << (k.term ? k.term : "(none)") << " " << (k.colorterm ? k.colorterm : "(none)");
+    EXPECT_EQ(colourDepthFor(k.term, k.colorterm, k.facts), k.depth)
+        << k.term << " " << k.colorterm << (k.facts.directColour ? " RGB" : "");
+}
+
+TEST(Colour, EraseFillsWithTheBackgroundByTerminfoOrTheTable) {
+  struct Case {
+    const char* term;
+    TerminfoFacts facts;
+    bool erases;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", {true, false, true}, true},
+      {"xterm-256color", {true, false, false}, false},  // the entry has the last word
+      {"screen", {true, false, false}, false},
+      {"tmux-256color", {false, false, false}, false},
+      {"xterm-kitty", {false, false, false}, true},
+      {"linux", {false, false, false}, true},
+      {"vt100", {false, false, false}, false},
+      {"ansi", {false, false, false}, false},
+      {"unheard-of", {false, false, false}, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(erasesInBackground(k.term, k.facts), k.erases) << k.term;
 }
 
 TEST(Colour, NearestColourPicks) {
@@ -550,6 +840,25 @@ TEST(Colour, NearestColourPicks) {
     EXPECT_GE(index, 16);
     EXPECT_LE(index, 255);
   }
+}
+
+TEST(Colour, TheConsoleSaysIntensityWithEveryForeground) {
+  // Colour numbers 0..15 of the standard palette on the console.
+  const std::array<const char*, 16> foreground = {"22;30", "22;34", "22;32", "22;36", "22;31", "22;35",
+                                                  "22;33", "22;37", "1;30",  "1;34",  "1;32",  "1;36",
+                                                  "1;31",  "1;35",  "1;33",  "1;37"};
+  const PenTable pens = penTable(ColourDepth::LinuxConsole);
+  for (int n = 0; n < 16; ++n) {
+    EXPECT_EQ(pens.fg[kStandardPalette[n]], foreground[n]) << n;
+    const int bg = std::stoi(pens.bg[kStandardPalette[n]]);
+    EXPECT_TRUE(bg >= 40 && bg <= 47) << n;
+    if (n < 8) {
+      EXPECT_EQ(bg, 40 + foreground[n][4] - '0') << n;
+    }
+  }
+  EXPECT_EQ(pens.fg[kOwnColour], "22;39");
+  EXPECT_EQ(pens.bg[kOwnColour], "49");
+  EXPECT_EQ(penTable(ColourDepth::Cube256).fg[kOwnColour], "39");
 }
 
 TEST(Colour, TheSixteenStandardColoursAreTheSixteenAnsiColours) {

@@ -130,7 +130,7 @@ testing::AssertionResult playStep(TmuxSession& tmux, Phase phase, const Card& ca
 }  // namespace
 
 Environment trueColourTerminal() {
-  return {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}};
+  return {{"TERM", "tmux-256color"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}};
 }
 
 SessionOptions programSession(const Environment& environment) {

@@ -58,13 +58,25 @@ bool shows(const TermColour& shown, Rgb want, ColourDepth depth) {
       return shown.kind == TermColour::Kind::Palette && shown.index >= 16 &&
              near(fixed256(shown.index), want);
     case ColourDepth::Ansi16:
+    case ColourDepth::LinuxConsole:
       break;
   }
   return shown.kind == TermColour::Kind::Palette && shown.index < 16 && kAnsiColours[shown.index] == want;
 }
 
+// The colour as the capture must show it: the terminal's own where the last
+// screen leaves the standard colour to it.
+bool showsIn(const TermColour& shown, Rgb want, ColourDepth depth, bool own, Rgb standard) {
+  if (own && want == standard) return shown.kind == TermColour::Kind::Default;
+  return shows(shown, want, depth);
+}
+
+std::string describeWanted(Rgb want, bool own, Rgb standard) {
+  return own && want == standard ? "the terminal's own" : describeRgb(want);
+}
+
 std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, Rgb background,
-                                      ColourDepth depth) {
+                                      ColourDepth depth, bool ownColours) {
   std::vector<std::string> faults;
   const std::vector<std::string> chars = characters(stroke.text);
   for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -76,13 +88,14 @@ std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, 
     const CapturedCell& cell = cap.at(stroke.row, col);
     const std::string where = place(stroke.row, col) + " \"" + chars[i] + "\": ";
     if (cell.text != chars[i]) faults.push_back(where + "shows \"" + cell.text + "\"");
-    if (!shows(cell.bg, background, depth))
-      faults.push_back(where + "background " + describe(cell.bg) + ", want " + describeRgb(background));
+    if (!showsIn(cell.bg, background, depth, ownColours, kBlack))
+      faults.push_back(where + "background " + describe(cell.bg) + ", want " +
+                       describeWanted(background, ownColours, kBlack));
     if (chars[i] == " ") continue;
     const int colour = stroke.colours.size() == 1 ? stroke.colours[0] : stroke.colours.at(i);
-    if (!shows(cell.fg, kVgaColours[colour], depth))
+    if (!showsIn(cell.fg, kVgaColours[colour], depth, ownColours, kVgaColours[7]))
       faults.push_back(where + "ink " + describe(cell.fg) + ", want colour " + std::to_string(colour) + " (" +
-                       describeRgb(kVgaColours[colour]) + ")");
+                       describeWanted(kVgaColours[colour], ownColours, kVgaColours[7]) + ")");
   }
   return faults;
 }
@@ -91,7 +104,7 @@ std::vector<std::string> pictureFaults(const Capture& cap, const Picture& pictur
   std::vector<std::string> faults;
   std::vector<bool> drawn(static_cast<std::size_t>(cap.rows * cap.cols), false);
   for (const Stroke& stroke : picture.strokes) {
-    for (std::string& f : strokeFaults(cap, stroke, picture.background, depth))
+    for (std::string& f : strokeFaults(cap, stroke, picture.background, depth, picture.ownColours))
       faults.push_back(std::move(f));
     const int length = static_cast<int>(characters(stroke.text).size());
     for (int c = stroke.col; c < stroke.col + length && c <= cap.cols; ++c)
@@ -103,9 +116,9 @@ std::vector<std::string> pictureFaults(const Capture& cap, const Picture& pictur
       if (drawn[static_cast<std::size_t>((r - 1) * cap.cols + (c - 1))]) continue;
       const CapturedCell& cell = cap.at(r, c);
       if (cell.text != " ") faults.push_back(place(r, c) + ": shows \"" + cell.text + "\", want a blank");
-      if (!shows(cell.bg, picture.background, depth))
+      if (!showsIn(cell.bg, picture.background, depth, picture.ownColours, kBlack))
         faults.push_back(place(r, c) + ": background " + describe(cell.bg) + ", want " +
-                         describeRgb(picture.background));
+                         describeWanted(picture.background, picture.ownColours, kBlack));
     }
   return faults;
 }

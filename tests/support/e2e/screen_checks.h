@@ -50,12 +50,15 @@ struct Stroke {
 struct Picture {
   std::vector<Stroke> strokes;
   Rgb background{0, 0, 0};
+  // The last screen: its standard black background and light grey ink show
+  // in the terminal's own colours.
+  bool ownColours = false;
 };
 
 // What differs between the capture and the stroke or picture, one line per
 // cell ("row 7 col 28: ..."); empty when they agree.
 std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, Rgb background,
-                                      ColourDepth depth);
+                                      ColourDepth depth, bool ownColours = false);
 std::vector<std::string> pictureFaults(const Capture& cap, const Picture& picture, ColourDepth depth);
 // The faults as one message, at most the first dozen.
 std::string listed(const std::vector<std::string>& faults);

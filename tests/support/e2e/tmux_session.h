@@ -51,7 +51,10 @@ struct SessionOptions {
   std::vector<std::string> command;  // the program and its arguments, run without a shell
   int cols = 80, rows = 25;
   // The pane's whole environment, besides PATH and HOME passed on from the test.
-  Environment environment = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+  // TERM says what the pane is: tmux, whose entry has no bce, so the program
+  // draws blanks, which capture-pane reports in full (erased cells at the end
+  // of a row it reports in the default colours).
+  Environment environment = {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}};
   // Printed on the pane once the command has ended.
   std::string afterExit;
   // When set, the command runs as a job of a shell with job control, as an
