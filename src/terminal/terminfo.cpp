@@ -1,24 +1,65 @@
 #include "terminal/terminfo.h"
 
-#ifdef GIROSCOPIO_TERMINFO
-#include <term.h>
+#include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
-#endif
+
+#include <cerrno>
 
 namespace giro {
 
-TerminfoFacts lookUpTerminfo([[maybe_unused]] const char* term) {
-  TerminfoFacts facts;
-#ifdef GIROSCOPIO_TERMINFO
+namespace {
+
+// The library's soname, and the two functions of it the program calls.
+constexpr const char* kTerminfoLibrary = "libtinfo.so.6";
+using SetupTerm = int (*)(const char*, int, int*);
+using GetFlag = int (*)(const char*);
+
+enum Fact : unsigned char { kFound = 1, kDirectColour = 2, kBackgroundErase = 4 };
+
+unsigned char readEntry(const char* term) {
+  void* library = dlopen(kTerminfoLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return 0;
+  const auto setupTerm = reinterpret_cast<SetupTerm>(dlsym(library, "setupterm"));
+  const auto flag = reinterpret_cast<GetFlag>(dlsym(library, "tigetflag"));
   int status = 0;
   // With a status to fill in, a type without an entry is no error message.
-  if (term == nullptr || setupterm(term, STDOUT_FILENO, &status) != 0 || status != 1) return facts;
-  auto flag = [](const char* name) { return tigetflag(name) > 0; };
-  facts.found = true;
-  facts.directColour = flag("RGB") || flag("Tc");
-  facts.backgroundErase = flag("bce");
-  del_curterm(cur_term);
-#endif
+  if (setupTerm == nullptr || flag == nullptr || setupTerm(term, STDOUT_FILENO, &status) != 0 || status != 1)
+    return 0;
+  unsigned char facts = kFound;
+  if (flag("RGB") > 0 || flag("Tc") > 0) facts |= kDirectColour;
+  if (flag("bce") > 0) facts |= kBackgroundErase;
+  return facts;
+}
+
+}  // namespace
+
+TerminfoFacts lookUpTerminfo(const char* term) {
+  TerminfoFacts facts;
+  if (term == nullptr) return facts;
+  // The library is loaded and the entry read in a child: the two take more
+  // memory than all the rest of the program, for three flags needed once.
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return facts;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    const unsigned char found = readEntry(term);
+    (void)!write(pipeFds[1], &found, 1);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  unsigned char found = 0;
+  if (child > 0) {
+    while (read(pipeFds[0], &found, 1) < 0 && errno == EINTR) {
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(pipeFds[0]);
+  facts.found = found & kFound;
+  facts.directColour = found & kDirectColour;
+  facts.backgroundErase = found & kBackgroundErase;
   return facts;
 }
 

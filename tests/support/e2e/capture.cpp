@@ -17,6 +17,7 @@ std::vector<int> sgrParameters(std::string_view params) {
 
 struct Pen {
   TermColour fg, bg;
+  bool bold = false;
 };
 
 // 38/48 are followed by 5;n or 2;r;g;b; returns how many further numbers it took.
@@ -55,6 +56,8 @@ void applySgr(Pen& pen, std::string_view params) {
       pen.fg = TermColour{};
     } else if (p == 49) {
       pen.bg = TermColour{};
+    } else if (p == 1 || p == 22) {
+      pen.bold = p == 1;
     }
     // Anything else is an attribute (bold, underline, ...), not a colour.
   }
@@ -127,7 +130,7 @@ Capture parseCapture(std::string_view output, int rows, int cols) {
       std::size_t n = std::min(utf8Length(static_cast<unsigned char>(ch)), output.size() - i);
       if (col <= cols)
         cap.cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))] =
-            CapturedCell{std::string(output.substr(i, n)), pen.fg, pen.bg};
+            CapturedCell{std::string(output.substr(i, n)), pen.fg, pen.bg, pen.bold};
       ++col;
       i += n;
     }

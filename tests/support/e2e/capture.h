@@ -31,6 +31,7 @@ std::string describe(const TermColour& c);  // "default", "palette 4", "rgb 0,0,
 struct CapturedCell {
   std::string text = " ";  // the cell's character in UTF-8
   TermColour fg, bg;
+  bool bold = false;  // SGR 1: the Linux console shows it as intensity
 };
 
 struct Capture {

@@ -1,0 +1,143 @@
+// The program under the terminal types people use, shown by tmux: the Linux
+// console's colours by its own intensity rule, and blanks erased only where
+// the type's erase fills with the background.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/e2e/consultation_play.h"
+
+namespace giro::e2e {
+namespace {
+
+// Inside its own pane tmux keeps erased cells in their background but does
+// not report that background at the end of a row, so the program runs in a
+// second tmux inside the pane: that one draws to the pane as to a terminal
+// without bce (TERM=tmux-256color), with blanks, and the pane shows what the
+// erases left. The program's own bytes are logged by script(1) on the way.
+struct NestedRun {
+  std::string dir = testing::TempDir() + "giro-nested-XXXXXX";
+  SessionOptions options;
+
+  explicit NestedRun(const std::string& programEnvironment) {
+    if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a directory for the run");
+    // The inner server goes with its last client, when the pane closes.
+    std::ofstream(dir + "/conf") << "set -g status off\nset -s exit-unattached on\nset -s escape-time 0\n";
+    const std::string program =
+        "env " + programEnvironment + " script -q -f -c " + GIROSCOPIO_BINARY + " " + dir + "/log";
+    options.environment = {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}};
+    options.command = {
+        "/bin/sh", "-c", "exec env -u TMUX tmux -S \"$1/inner\" -f \"$1/conf\" new-session \"$2\"",
+        "sh",      dir,  program};
+  }
+  ~NestedRun() {
+    for (const char* name : {"/log", "/conf"}) unlink((dir + name).c_str());
+    rmdir(dir.c_str());
+  }
+  std::string log() const {
+    std::ifstream in(dir + "/log", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+// The title and then the card, settled, as the type shows them.
+std::vector<Capture> titleAndCard(const std::string& programEnvironment) {
+  NestedRun run(programEnvironment);
+  TmuxSession tmux(run.options);
+  std::vector<Capture> shown;
+  if (!tmux.waitFor(titleOnScreen)) return shown;
+  shown.push_back(settledScreen(tmux));
+  tmux.sendKeys({"Space"});
+  if (!tmux.waitForText("NOME:")) return shown;
+  shown.push_back(settledScreen(tmux));
+  return shown;
+}
+
+// On the console SGR 90-97 switch intensity on for good and 30-37 leave it as
+// it is: each cell must carry the intensity of its colour itself, so the
+// colours are 0..7 and bright means bold.
+TEST(LinuxConsole, EveryGlyphOfTheTitleAndCardHasTheIntensityItIsMeantToHave) {
+  const std::vector<Capture> sixteen = titleAndCard("TERM=screen COLORTERM=truecolor LANG=C.UTF-8");
+  const std::vector<Capture> console = titleAndCard("TERM=linux COLORTERM=truecolor LANG=C.UTF-8");
+  ASSERT_EQ(sixteen.size(), 2u);
+  ASSERT_EQ(console.size(), 2u);
+  for (std::size_t screen = 0; screen < 2; ++screen) {
+    SCOPED_TRACE(screen == 0 ? "title" : "card");
+    int coloured = 0;
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < sixteen[screen].cells.size(); ++i) {
+      const CapturedCell &want = sixteen[screen].cells[i], &got = console[screen].cells[i];
+      const std::string where = "cell " + std::to_string(i) + " \"" + got.text + "\": ";
+      if (got.text != want.text) faults.push_back(where + "want \"" + want.text + "\"");
+      if (!(got.bg == TermColour::palette(4))) faults.push_back(where + "background " + describe(got.bg));
+      if (got.text == " ") continue;
+      ++coloured;
+      ASSERT_EQ(want.fg.kind, TermColour::Kind::Palette);
+      const bool bright = want.fg.index >= 8;
+      if (!(got.fg == TermColour::palette(want.fg.index % 8)) || got.bold != bright)
+        faults.push_back(where + describe(got.fg) + (got.bold ? " bold" : "") + ", want colour " +
+                         std::to_string(want.fg.index));
+    }
+    EXPECT_GT(coloured, 50);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " wrong, first: " << faults.front();
+  }
+}
+
+struct EraseCase {
+  const char* term;
+  bool erases;  // the type's entry has bce
+  ColourDepth depth;
+};
+void PrintTo(const EraseCase& c, std::ostream* out) { *out << c.term; }
+
+class ErasedBlanks : public testing::TestWithParam<EraseCase> {};
+
+TEST_P(ErasedBlanks, ShowTheBlueBackgroundAndAreUsedOnlyWhereTheTypeHasBce) {
+  const EraseCase& k = GetParam();
+  NestedRun run(std::string("TERM=") + k.term + " LANG=C.UTF-8");
+  std::string log;
+  {
+    TmuxSession tmux(run.options);
+    Capture cap;
+    const Picture title = titlePicture(kBlue);
+    EXPECT_TRUE(
+        tmux.waitFor([&](const Capture& c) { return pictureFaults(c, title, k.depth).empty(); }, 10s, &cap))
+        << listed(pictureFaults(cap, title, k.depth)) << "\n"
+        << cap.text();
+    // The card clears the title: every cell on the blue again.
+    tmux.sendKeys({"Space"});
+    EXPECT_TRUE(tmux.waitFor(
+        [](const Capture& c) { return c.contains("NOME:") && allOnOneBackground(c, c.rows); }, 10s, &cap))
+        << cap.text();
+    EXPECT_TRUE(shows(cap.at(1, 1).bg, kBlue, k.depth)) << describe(cap.at(1, 1).bg);
+    log = run.log();
+  }
+
+  ASSERT_NE(log.find("NOME:"), std::string::npos) << "the log holds the card";
+  const bool erasedRows = log.find("\x1b[K") != std::string::npos || log.find("\x1b[J") != std::string::npos;
+  EXPECT_EQ(erasedRows, k.erases);
+  // Without bce the one clear is in the terminal's own colours.
+  if (!k.erases) {
+    EXPECT_NE(log.find("\x1b[0m\x1b[2J"), std::string::npos);
+    EXPECT_EQ(log.find("\x1b[2J"), log.find("\x1b[0m\x1b[2J") + 4);
+  }
+}
+
+// The entry has the last word: screen-bce has bce although screen has not,
+// and xterm-r6 has none although xterm has.
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, ErasedBlanks,
+                         testing::Values(EraseCase{"xterm-256color", true, ColourDepth::Cube256},
+                                         EraseCase{"screen-256color", false, ColourDepth::Cube256},
+                                         EraseCase{"screen-256color-bce", true, ColourDepth::Cube256},
+                                         EraseCase{"xterm-r6", false, ColourDepth::Ansi16}));
+
+}  // namespace
+}  // namespace giro::e2e
