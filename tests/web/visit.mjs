@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import {openBrowser} from './lib/browsers.mjs';
 import {serveSite} from './lib/server.mjs';
 import {cellColours, expectedScreen, screenRows, screenText, waitForScreen} from './lib/screen.mjs';
+import {askedForm, writtenTexts} from './lib/texts.mjs';
 
 const [browserName, siteDir, dataDir] = process.argv.slice(2);
 const BLUE = 'rgb(0, 0, 170)';
@@ -44,6 +45,10 @@ try {
   const title = await expectedScreen(dataDir, 'title');
   const card = await expectedScreen(dataDir, 'card');
   const isTitle = (rows) => rows.join('\n') + '\n' === title;
+  // Sexual complaints of a woman: the second group of texts.
+  const texts = await writtenTexts(dataDir);
+  const questions = texts.groups[1].map(([question]) => askedForm(question));
+  const diagnoses = texts.leadIns.map(([diagnosis]) => diagnosis);
 
   await browser.addInitScript(countCalls);
   await browser.goto(site.url);
@@ -87,6 +92,7 @@ try {
       r[7].trim() !== '' && !asked.includes(r[7].trim()) && r.slice(9, 12).join('\n') === ANSWERS.join('\n'),
       {what: `question ${asked.length + 1}`});
     asked.push(rows[7].trim());
+    assert.ok(questions.includes(asked.at(-1)), `a question of the group: ${asked.at(-1)}`);
     await browser.type(answer);
   }
 
@@ -98,6 +104,7 @@ try {
       rows.slice(9).filter((r) => r !== '').join(' ')), {timeout: 30000, what: 'the report'});
   const text = report.slice(9).filter((r) => r !== '').join(' ');
   assert.match(text, / Sig\.ra MARIA ROSSI, si può accomodare dalla mia segretaria\. Mi deve £ [5-9]0000\.$/);
+  assert.ok(diagnoses.some((leadIn) => text.startsWith(` ${leadIn} `)), `a diagnosis's lead-in opens: ${text}`);
   assert.equal(report[1], '               * IL DOTTOR GIROSCOPIO * Studio medico, Genova *');
 
   step('back to the title');
