@@ -174,6 +174,8 @@ try {
   await waitForScreen(browser, rowIs(5, '    NOME: 5'), {what: 'the 5 button typed'});
 
   assert.deepEqual(browser.faults, [], 'the page reported no fault');
+  assert.deepEqual(browser.requests.filter((url) => !url.startsWith(site.url)), [], 'nothing from another host');
+  assert.ok(browser.requests.some((url) => url.endsWith('/giroscopio.wasm')), 'the requests were seen');
   console.log(`${browserName}: ${steps} steps passed`);
 } catch (e) {
   console.error(`${browserName}: FAILED at step ${steps}: ${e.message}`);

@@ -85,6 +85,8 @@ export async function openBrowser(name, {viewport = {width: 1280, height: 720}} 
   const browser = await open(viewport);
   browser.name = name;
   browser.faults = [];
+  browser.requests = [];
   watchFaults(browser.page, browser.faults);
+  browser.page.on('request', (r) => browser.requests.push(r.url()));
   return browser;
 }
