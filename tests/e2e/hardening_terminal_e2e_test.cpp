@@ -8,8 +8,6 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,31 +17,6 @@ namespace giro::e2e::hardening {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string procFile(int pid, const std::string& name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Gone, or dead and waiting for its parent.
-bool ended(int pid) {
-  const std::string stat = procFile(pid, "stat");
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
-}
-
-// Bytes the process has written so far (wchar), -1 once it has gone.
-long bytesWritten(int pid) {
-  std::istringstream io(procFile(pid, "io"));
-  for (std::string name; io >> name;) {
-    long value = -1;
-    io >> value;
-    if (name == "wchar:") return value;
-  }
-  return -1;
-}
 
 // The tmux server stopped: it reads nothing the program writes. Continued
 // however the test ends.
@@ -66,30 +39,20 @@ class ServerStopped {
 
 // Has the program draw its whole screen again and again (each SIGWINCH asks
 // for a full redraw) until its output stops going out.
-testing::AssertionResult fillOutput(int pid) {
-  long last = bytesWritten(pid);
+testing::AssertionResult fillOutput(TmuxSession& tmux) {
+  long last = tmux.programBytesWritten();
   int still = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (still < 10) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return testing::AssertionFailure() << "the output never stopped going out";
-    kill(pid, SIGWINCH);
+  const bool stopped = eventually([&] {
+    tmux.signalProgram(SIGWINCH);
     std::this_thread::sleep_for(20ms);
-    const long now = bytesWritten(pid);
+    const long now = tmux.programBytesWritten();
     // The handler's byte on the self-pipe counts too.
     still = now - last < 8 ? still + 1 : 0;
     last = now;
-  }
+    return still >= 10;
+  });
+  if (!stopped) return testing::AssertionFailure() << "the output never stopped going out";
   return testing::AssertionSuccess();
-}
-
-bool endsWithin(int pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!ended(pid)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
 }
 
 // The pane's terminal closes while the program waits for the name's keys.
@@ -99,21 +62,20 @@ TEST(HungUpTerminal, EndsThePromptlyWhileAReadWaits) {
   options.command = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", GIROSCOPIO_BINARY};
   TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, Phase::Typing));
-  const int pid = tmux.programPid();
-
   tmux.tmux({"kill-pane", "-t", tmux.pane()});
-  EXPECT_TRUE(endsWithin(pid, 3s)) << "the program goes on without its terminal";
+  EXPECT_TRUE(eventually([&] { return tmux.programEnded(); }, 3s))
+      << "the program goes on without its terminal";
 }
 
 TEST(TerminalNotReading, AnEndingSignalEndsTheProgramPromptly) {
   TmuxSession tmux(programSession());
   ASSERT_TRUE(playTo(tmux, Phase::Title));
-  const int pid = tmux.programPid();
   {
     ServerStopped stopped(tmux);
-    ASSERT_TRUE(fillOutput(pid));
-    kill(pid, SIGTERM);
-    EXPECT_TRUE(endsWithin(pid, 3s)) << "the program waits for the terminal to read";
+    ASSERT_TRUE(fillOutput(tmux));
+    tmux.signalProgram(SIGTERM);
+    EXPECT_TRUE(eventually([&] { return tmux.programEnded(); }, 3s))
+        << "the program waits for the terminal to read";
   }
   ASSERT_TRUE(tmux.waitForExit(15s));
   EXPECT_EQ(tmux.exitStatus(), 128 + SIGTERM);
@@ -136,10 +98,9 @@ TEST(NonBlockingTerminal, DrawsEveryScreenWholeAndPlaysOn) {
   TmuxSession tmux(nonBlockingSession());
   ASSERT_TRUE(playTo(tmux, Phase::Typing));
   const Capture before = settledScreen(tmux);
-  const int pid = tmux.programPid();
   {
     ServerStopped stopped(tmux);
-    ASSERT_TRUE(fillOutput(pid));
+    ASSERT_TRUE(fillOutput(tmux));
   }
   ASSERT_TRUE(screenComesBack(tmux, before));
   ASSERT_TRUE(playOn(tmux, Phase::Typing, Phase::FinalWait));

@@ -361,14 +361,24 @@ long TmuxSession::programMemoryKb(std::string_view field) {
   return -1;
 }
 
-long TmuxSession::programBytesRead() {
+long TmuxSession::programIo(std::string_view field) {
   std::istringstream io(readFile("/proc/" + std::to_string(programPid()) + "/io"));
+  const std::string label = std::string(field) + ":";
   for (std::string name; io >> name;) {
     long value = -1;
     io >> value;
-    if (name == "rchar:") return value;
+    if (name == label) return value;
   }
   return -1;
+}
+
+long TmuxSession::programBytesRead() { return programIo("rchar"); }
+
+long TmuxSession::programBytesWritten() { return programIo("wchar"); }
+
+bool TmuxSession::programEnded() {
+  const char state = programState();
+  return state == 0 || state == 'Z';
 }
 
 }  // namespace giro::e2e

@@ -122,10 +122,14 @@ class TmuxSession {
   // What /proc tells of the command while it runs: its state letter
   // ('R', 'S', 'T' when stopped, ...; 0 once it has gone), a memory figure
   // of /proc/PID/status in kB ("VmHWM", "VmRSS"; -1 when not found), and how
-  // many bytes it has read so far (rchar of /proc/PID/io; -1 when unknown).
+  // many bytes it has read and written so far (rchar and wchar of
+  // /proc/PID/io; -1 when unknown). It has ended once it has gone or is dead
+  // and waits for its parent.
   char programState();
   long programMemoryKb(std::string_view field);
   long programBytesRead();
+  long programBytesWritten();
+  bool programEnded();
 
   // Any other tmux command, aimed at this session's server; returns its output.
   std::string tmux(const std::vector<std::string>& args);
@@ -133,6 +137,7 @@ class TmuxSession {
 
  private:
   void shutDown();
+  long programIo(std::string_view field);
 
   std::string dir_;     // the session's own files
   std::string socket_;  // the server's socket, in dir_
