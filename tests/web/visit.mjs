@@ -18,10 +18,12 @@ const THINKING = ' '.repeat(30) + 'MUMBLE, MUMBLE...';
 const CONTINUE = ' '.repeat(23) + 'PREMERE UN TASTO PER CONTINUARE';
 
 // Counts the page's timers and animation frames from its first script on,
-// and the flashes of its bell.
+// and the flashes of its bell; keeps row 10 as each frame left it, so that
+// a screen shown briefly is seen however slowly the test polls.
 function countCalls() {
   window.__flashes = 0;
   document.addEventListener('animationstart', () => window.__flashes++, true);
+  window.__row10 = [];
   window.__calls = {setTimeout: 0, setInterval: 0, requestAnimationFrame: 0};
   for (const name of Object.keys(window.__calls)) {
     const original = window[name];
@@ -30,6 +32,12 @@ function countCalls() {
       return original.apply(this, args);
     };
   }
+  const frame = window.requestAnimationFrame;
+  window.requestAnimationFrame = (callback) => frame((t) => {
+    callback(t);
+    const row = document.querySelectorAll('#screen > div')[9];
+    if (row) window.__row10.push(row.textContent.replace(/ +$/, ''));
+  });
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -97,7 +105,9 @@ try {
   }
 
   step('the thinking pause');
-  await waitForScreen(browser, rowIs(10, THINKING), {what: 'MUMBLE, MUMBLE...'});
+  const thought = () => browser.evaluate((text) => window.__row10.includes(text), THINKING);
+  for (let i = 0; i < 400 && !(await thought()); i++) await sleep(25);
+  assert.ok(await thought(), 'MUMBLE, MUMBLE... in full on row 10');
 
   step('the report with the bill');
   const report = await waitForScreen(browser, (rows) => rows[4] === CONTINUE && /Mi deve £ \d+\.$/.test(
