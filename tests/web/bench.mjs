@@ -1,13 +1,13 @@
 // The page's figures, printed as a Markdown section: the site's size
 // compressed, navigation to the title, and key to screen, in headless
-// Chromium over a local static server. A benchmark, not a test: it asserts
+// Chromium and Firefox over a local static server. A benchmark, not a test: it asserts
 // nothing and prints what it measured against the goals.
 //   node bench.mjs SITE_DIR [RUNS]
 import {execFileSync} from 'node:child_process';
 import {readdirSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {openBrowser} from './lib/browsers.mjs';
+import {BROWSERS, openBrowser} from './lib/browsers.mjs';
 import {serveSite} from './lib/server.mjs';
 import {waitForScreen} from './lib/screen.mjs';
 
@@ -48,45 +48,56 @@ function instrument() {
   window.addEventListener('keydown', (e) => (marks.key = e.timeStamp), true);
 }
 
-const site = await serveSite(siteDir);
-const browser = await openBrowser('chromium');
-try {
-  await browser.addInitScript(instrument);
-  const navigations = [];
-  for (let i = 0; i < runs; i++) {
-    await browser.goto(site.url);
-    await waitForScreen(browser, (rows) => rows[1] === TITLE_PROMPT, {what: 'the title'});
-    await waitForScreen(browser, () => true);
-    let title = null;
-    for (let tries = 0; title === null && tries < 100; tries++) {
-      title = await browser.evaluate(() => window.__marks.title);
-      if (title === null) await new Promise((resolve) => setTimeout(resolve, 10));
+async function measure(site, name) {
+  const browser = await openBrowser(name);
+  try {
+    await browser.addInitScript(instrument);
+    const navigations = [];
+    for (let i = 0; i < runs; i++) {
+      await browser.goto(site.url);
+      await waitForScreen(browser, (rows) => rows[1] === TITLE_PROMPT, {what: 'the title'});
+      let title = null;
+      for (let tries = 0; title === null && tries < 100; tries++) {
+        title = await browser.evaluate(() => window.__marks.title);
+        if (title === null) await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      navigations.push(title);
     }
-    navigations.push(title);
-  }
 
-  // Keys typed into the name, one at a time, each after the last was shown.
-  await browser.press('Space');
-  await waitForScreen(browser, (rows) => rows[4] === '    NOME:', {what: 'the NOME prompt'});
-  await browser.evaluate(() => (window.__marks.keyLatencies = []));
-  const keys = 'abcdefghijklmnopqrstuvwxyzabcdefghij';
-  for (let i = 0; i < keys.length; i++) {
-    await browser.type(keys[i]);
-    await waitForScreen(browser, (rows) => rows[4].length === 10 + i + 1, {what: `key ${i + 1}`});
+    // Keys typed into the name, one at a time, each after the last was shown.
+    await browser.press('Space');
+    await waitForScreen(browser, (rows) => rows[4] === '    NOME:', {what: 'the NOME prompt'});
+    await browser.evaluate(() => (window.__marks.keyLatencies = []));
+    const keys = 'abcdefghijklmnopqrstuvwxyzabcdefghij';
+    for (let i = 0; i < keys.length; i++) {
+      await browser.type(keys[i]);
+      await waitForScreen(browser, (rows) => rows[4].length === 10 + i + 1, {what: `key ${i + 1}`});
+    }
+    const latencies = await browser.evaluate(() => window.__marks.keyLatencies);
+    const version = execFileSync(BROWSERS[name].executable, ['--version'], {stdio: ['ignore', 'pipe', 'ignore']})
+                        .toString().trim();
+    return {version, navigations, latencies};
+  } finally {
+    await browser.close();
   }
-  const latencies = await browser.evaluate(() => window.__marks.keyLatencies);
+}
 
+const site = await serveSite(siteDir);
+try {
+  const chromium = await measure(site, 'chromium');
+  const firefox = await measure(site, 'firefox');
   const sizes = siteSizes();
   const total = sizes.reduce((sum, f) => sum + f.gzipped, 0);
-  const version = execFileSync('/usr/bin/chromium', ['--version'], {stdio: ['ignore', 'pipe', 'ignore']}).toString().trim();
+  const timed = (m, xs) => `${ms(median(xs))} (slowest ${ms(max(xs))})`;
   const lines = [
-    `Measured by \`tools/bench-web\` in headless ${version}, over a static server on 127.0.0.1.`,
+    `Measured by \`tools/bench-web\` over a static server on 127.0.0.1, in headless ${chromium.version}`,
+    `(the goals' browser) and, for comparison, headless ${firefox.version} driven through WebDriver BiDi.`,
     '',
-    '| figure | goal | measured |',
-    '|---|---|---|',
-    `| the whole site, gzip -9 of every file | under 150 KB | ${(total / 1000).toFixed(1)} KB (${total} bytes) |`,
-    `| navigation to the title on screen, median of ${runs} | under 200 ms | ${ms(median(navigations))} (slowest ${ms(max(navigations))}) |`,
-    `| key to screen, median of ${latencies.length} keys | under 16 ms | ${ms(median(latencies))} (slowest ${ms(max(latencies))}) |`,
+    '| figure | goal | Chromium | Firefox |',
+    '|---|---|---|---|',
+    `| the whole site, gzip -9 of every file | under 150 KB | ${(total / 1000).toFixed(1)} KB (${total} bytes) | the same |`,
+    `| navigation to the title on screen, median of ${runs} | under 200 ms | ${timed(chromium, chromium.navigations)} | ${timed(firefox, firefox.navigations)} |`,
+    `| key to screen, median of ${chromium.latencies.length} keys | under 16 ms | ${timed(chromium, chromium.latencies)} | ${timed(firefox, firefox.latencies)} |`,
     '',
     '| file | bytes | gzip -9 |',
     '|---|---|---|',
@@ -94,6 +105,5 @@ try {
   ];
   console.log(lines.join('\n'));
 } finally {
-  await browser.close();
   await site.close();
 }
