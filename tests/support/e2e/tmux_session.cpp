@@ -170,13 +170,21 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
 
   const char* path = std::getenv("PATH");
   const char* home = std::getenv("HOME");
+  // clang-format off
   std::vector<std::string> args = {
-      "start-server", ";", "set", "-g", "remain-on-exit", "on", ";",
-      // no "Pane is dead" line over the last screen
-      "set", "-g", "remain-on-exit-format", "", ";", "set", "-s", "escape-time", "0", ";", "set", "-g",
-      "status", "off", ";", "new-session", "-d", "-x", std::to_string(cols_), "-y", std::to_string(rows_),
-      "-P", "-F", "#{pane_id}", "env", "-i", std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
-      std::string("HOME=") + (home ? home : "/")};
+      "start-server", ";",
+      "set", "-g", "remain-on-exit", "on", ";",
+      "set", "-g", "remain-on-exit-format", "", ";",  // no "Pane is dead" line over the last screen
+      "set", "-s", "escape-time", "0", ";",
+      "set", "-g", "status", "off", ";",
+      // Started with the session, so that no moment is left without it.
+      "run-shell", "-b",
+      "/bin/sh -c " + shellQuoted(kWatchdog) + " " + shellQuoted(pipe) + " " + shellQuoted(dir_ + "/watching") +
+          " " + shellQuoted(TMUX_PROGRAM) + " " + shellQuoted(socket_) + " " + shellQuoted(dir_) +
+          " > /dev/null 2>&1", ";",
+      "new-session", "-d", "-x", std::to_string(cols_), "-y", std::to_string(rows_), "-P", "-F", "#{pane_id}",
+      "env", "-i", std::string("PATH=") + (path ? path : "/usr/bin:/bin"), std::string("HOME=") + (home ? home : "/")};
+  // clang-format on
   for (const auto& [name, value] : options.environment) args.push_back(literalArgument(name + "=" + value));
   for (std::string a : {"/bin/sh", "-c", kWrapper, "giro-wrapper"}) args.push_back(a);
   for (std::string a : {dir_ + "/pid", dir_ + "/status", dir_ + "/modes", literalArgument(options.afterExit),
@@ -190,10 +198,6 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
     Ran ran = run(argv, dir_ + "/tmux.err");
     if (ran.status != 0) throw std::runtime_error("tmux did not start: " + readFile(dir_ + "/tmux.err"));
     pane_ = trimmed(ran.out);
-    const std::string watchdog = "/bin/sh -c " + shellQuoted(kWatchdog) + " " + shellQuoted(pipe) + " " +
-                                 shellQuoted(dir_ + "/watching") + " " + shellQuoted(TMUX_PROGRAM) + " " +
-                                 shellQuoted(socket_) + " " + shellQuoted(dir_);
-    tmux({"run-shell", "-b", watchdog + " > /dev/null 2>&1"});
     if (!eventually([&] { return fs::exists(dir_ + "/watching"); }))
       throw std::runtime_error("the session's watchdog never started");
   } catch (...) {
