@@ -2,16 +2,15 @@
 // --version without a terminal; otherwise it checks that it runs in a real
 // terminal, takes it, and plays consultations until ESC on the title.
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "console/codeset.h"
 #include "console/colour.h"
 #include "consultation/consultation.h"
 #include "terminal/terminal_host.h"
@@ -57,9 +56,9 @@ const char* answerFor(int argc, char** argv) {
   return nullptr;
 }
 
-bool utf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+const char* environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
 }  // namespace
@@ -79,19 +78,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The terminal's capabilities are looked up meanwhile; they are needed
+  // only for the first screen.
+  giro::TerminfoLookup lookup = giro::startTerminfoLookup(term);
   giro::RenderOptions options;
-  const char* colorterm = std::getenv("COLORTERM");
-  const giro::TerminfoFacts facts = giro::lookUpTerminfo(term);
-  options.depth = giro::colourDepthFor(term, colorterm ? colorterm : "", facts);
-  options.backgroundErase = giro::erasesInBackground(term, facts);
-  options.consoleFont = options.depth == giro::ColourDepth::LinuxConsole;
-  options.utf8 = utf8Locale();
+  options.utf8 = giro::namesUtf8(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"));
 
   giro::Console con;
   giro::TerminalHost host;
-  if (!giro::openTerminalHost(host, con, options)) {
+  const bool opened = giro::openTerminalHost(host, con, options);
+  const giro::TerminfoFacts facts = giro::finishTerminfoLookup(lookup);
+  if (!opened) {
     std::fputs("giroscopio: cannot set up the terminal\n", stderr);
     return 1;
   }
+  options.depth = giro::colourDepthFor(term, environment("COLORTERM"), facts);
+  options.backgroundErase = giro::erasesInBackground(term, facts);
+  options.consoleFont = options.depth == giro::ColourDepth::LinuxConsole;
+  host.renderer.options = options;
   return giro::runProgram(con, timeOfDay());
 }

@@ -34,13 +34,10 @@ unsigned char readEntry(const char* term) {
 
 }  // namespace
 
-TerminfoFacts lookUpTerminfo(const char* term) {
-  TerminfoFacts facts;
-  if (term == nullptr) return facts;
-  // The library is loaded and the entry read in a child: the two take more
-  // memory than all the rest of the program, for three flags needed once.
+TerminfoLookup startTerminfoLookup(const char* term) {
+  TerminfoLookup lookup;
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return facts;
+  if (term == nullptr || pipe(pipeFds) != 0) return lookup;
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
@@ -49,14 +46,25 @@ TerminfoFacts lookUpTerminfo(const char* term) {
     _exit(0);
   }
   close(pipeFds[1]);
-  unsigned char found = 0;
-  if (child > 0) {
-    while (read(pipeFds[0], &found, 1) < 0 && errno == EINTR) {
-    }
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  if (child < 0) {
+    close(pipeFds[0]);
+    return lookup;
   }
-  close(pipeFds[0]);
+  lookup.child = child;
+  lookup.answer = pipeFds[0];
+  return lookup;
+}
+
+TerminfoFacts finishTerminfoLookup(TerminfoLookup& lookup) {
+  TerminfoFacts facts;
+  if (lookup.child < 0) return facts;
+  unsigned char found = 0;
+  while (read(lookup.answer, &found, 1) < 0 && errno == EINTR) {
+  }
+  while (waitpid(lookup.child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  close(lookup.answer);
+  lookup = TerminfoLookup{};
   facts.found = found & kFound;
   facts.directColour = found & kDirectColour;
   facts.backgroundErase = found & kBackgroundErase;

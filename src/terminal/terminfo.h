@@ -7,7 +7,16 @@
 
 namespace giro {
 
-// found is false when the type has no entry, or there is no library.
-TerminfoFacts lookUpTerminfo(const char* term);
+// The library is loaded and the entry read in a child, while the program
+// goes on setting itself up: the two take more memory than all the rest of
+// the program, and time, for three flags needed once.
+struct TerminfoLookup {
+  int child = -1;   // none: nothing to wait for
+  int answer = -1;  // the pipe the child answers on
+};
+TerminfoLookup startTerminfoLookup(const char* term);
+// Waits for the answer. found is false when the type has no entry, or there
+// is no library.
+TerminfoFacts finishTerminfoLookup(TerminfoLookup& lookup);
 
 }  // namespace giro
