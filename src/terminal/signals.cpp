@@ -50,7 +50,7 @@ void onFatalSignal(int sig) {
     for (int i = w->count; i-- > 0;) {
       const UndoStep& s = w->steps[static_cast<std::size_t>(i)];
       if (s.kind == UndoKind::Bytes) [[maybe_unused]]
-        auto n = write(s.fd, "\r\n", 2);
+        auto n = write(s.target, "\r\n", 2);
     }
   }
   dieBy(sig);

@@ -11,10 +11,16 @@ namespace giro {
 
 namespace {
 
-bool push(WayBack& w, const UndoStep& step) {
+constexpr int kMaskedSignals = 64;
+
+bool push(WayBack& w, UndoKind kind, int target, const UndoStep& payload) {
   const int at = w.count;
   if (at >= static_cast<int>(w.steps.size())) return false;
-  w.steps[static_cast<std::size_t>(at)] = step;
+  UndoStep& step = w.steps[static_cast<std::size_t>(at)];
+  step = payload;
+  step.kind = kind;
+  step.undone = false;
+  step.target = target;
   // A handler that sees the count sees the whole step.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   w.count = at + 1;
@@ -22,14 +28,13 @@ bool push(WayBack& w, const UndoStep& step) {
 }
 
 // Never waits on the terminal: what it has not taken yet is dropped first.
-void writeNow(int fd, const char* bytes, std::size_t length) {
+void writeNow(int fd, std::string_view bytes) {
   pollfd out{fd, POLLOUT, 0};
   if (poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) tcflush(fd, TCOFLUSH);
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -38,23 +43,38 @@ void writeNow(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-void undo(const UndoStep& s) {
+void putBack(int signal, const FoundDisposition& found) {
+  struct sigaction action {};
+  if (found.flags & SA_SIGINFO) {
+    action.sa_sigaction = found.siginfoHandler;
+  } else {
+    action.sa_handler = found.handler;
+  }
+  action.sa_flags = found.flags;
+  sigemptyset(&action.sa_mask);
+  for (int sig = 1; sig <= kMaskedSignals; ++sig)
+    if (found.mask & (std::uint64_t{1} << (sig - 1))) sigaddset(&action.sa_mask, sig);
+  sigaction(signal, &action, nullptr);
+}
+
+void undo(const WayBack& w, const UndoStep& s) {
   switch (s.kind) {
     case UndoKind::Bytes:
-      writeNow(s.fd, s.bytes.data(), s.length);
+      writeNow(s.target, std::string_view(s.bytes, s.length));
       break;
     case UndoKind::Modes:
-      tcsetattr(s.fd, TCSANOW, &s.found);
+      tcsetattr(s.target, TCSANOW, &w.modes[static_cast<std::size_t>(s.index)].found);
       break;
     case UndoKind::Disposition:
-      sigaction(s.signal, &s.foundAction, nullptr);
+      putBack(s.target, w.dispositions[static_cast<std::size_t>(s.index)]);
       break;
   }
 }
 
 // What a full redraw does not bring back by itself.
-void redo(const UndoStep& s) {
-  if (s.kind == UndoKind::Modes) tcsetattr(s.fd, TCSANOW, &s.set);
+void redo(const WayBack& w, const UndoStep& s) {
+  if (s.kind == UndoKind::Modes)
+    tcsetattr(s.target, TCSANOW, &w.modes[static_cast<std::size_t>(s.index)].set);
 }
 
 // No handler runs between two steps, so a signal never finds the list half
@@ -74,30 +94,36 @@ struct AllSignalsHeld {
 }  // namespace
 
 bool pushUndoBytes(WayBack& w, int fd, std::string_view bytes) {
-  UndoStep step;
-  if (bytes.size() > step.bytes.size()) return false;
-  step.kind = UndoKind::Bytes;
-  step.fd = fd;
-  bytes.copy(step.bytes.data(), bytes.size());
+  UndoStep step{};
+  step.bytes = bytes.data();
   step.length = bytes.size();
-  return push(w, step);
+  return push(w, UndoKind::Bytes, fd, step);
 }
 
 bool pushUndoModes(WayBack& w, int fd, const termios& found, const termios& set) {
-  UndoStep step;
-  step.kind = UndoKind::Modes;
-  step.fd = fd;
-  step.found = found;
-  step.set = set;
-  return push(w, step);
+  if (w.modesCount >= static_cast<int>(w.modes.size())) return false;
+  w.modes[static_cast<std::size_t>(w.modesCount)] = {found, set};
+  UndoStep step{};
+  step.index = w.modesCount;
+  if (!push(w, UndoKind::Modes, fd, step)) return false;
+  ++w.modesCount;
+  return true;
 }
 
 bool pushUndoDisposition(WayBack& w, int signal, const struct sigaction& found) {
-  UndoStep step;
-  step.kind = UndoKind::Disposition;
-  step.signal = signal;
-  step.foundAction = found;
-  return push(w, step);
+  if (w.dispositionCount >= static_cast<int>(w.dispositions.size())) return false;
+  FoundDisposition& kept = w.dispositions[static_cast<std::size_t>(w.dispositionCount)];
+  kept.handler = found.sa_handler;
+  kept.siginfoHandler = found.sa_sigaction;
+  kept.flags = found.sa_flags;
+  kept.mask = 0;
+  for (int sig = 1; sig <= kMaskedSignals; ++sig)
+    if (sigismember(&found.sa_mask, sig) == 1) kept.mask |= std::uint64_t{1} << (sig - 1);
+  UndoStep step{};
+  step.index = w.dispositionCount;
+  if (!push(w, UndoKind::Disposition, signal, step)) return false;
+  ++w.dispositionCount;
+  return true;
 }
 
 void giveTerminalBack(WayBack& w, Scope scope) {
@@ -106,7 +132,7 @@ void giveTerminalBack(WayBack& w, Scope scope) {
   for (int i = w.count; i-- > 0;) {
     UndoStep& s = w.steps[static_cast<std::size_t>(i)];
     if (s.undone || (scope == Scope::Terminal && s.kind == UndoKind::Disposition)) continue;
-    undo(s);
+    undo(w, s);
     s.undone = true;
   }
   errno = savedErrno;
@@ -119,7 +145,7 @@ void takeTerminalAgain(WayBack& w) {
   for (int i = 0; i < w.count; ++i) {
     UndoStep& s = w.steps[static_cast<std::size_t>(i)];
     if (s.kind == UndoKind::Disposition) continue;
-    redo(s);
+    redo(w, s);
     s.undone = false;
   }
 }

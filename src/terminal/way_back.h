@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace giro {
@@ -21,27 +22,44 @@ enum class UndoKind : unsigned char {
   Disposition,  // what a signal did when the program started
 };
 
+// A disposition as found, kept small: the handler, the flags, and the mask
+// of signals 1..64 it blocked.
+struct FoundDisposition {
+  void (*handler)(int);
+  void (*siginfoHandler)(int, siginfo_t*, void*);  // with SA_SIGINFO
+  int flags;
+  std::uint64_t mask;
+};
+
 struct UndoStep {
-  UndoKind kind = UndoKind::Bytes;
-  bool undone = false;
-  int fd = -1;
-  std::array<char, 16> bytes{};
-  std::size_t length = 0;
-  termios found{};  // Modes: as the program found them
-  termios set{};    // Modes: as the program wants them
-  int signal = 0;
-  struct sigaction foundAction {};
+  UndoKind kind;
+  bool undone;
+  int target;          // the terminal's descriptor, or the signal
+  int index;           // Modes, Disposition: which of WayBack's modes or dispositions
+  const char* bytes;   // Bytes: text of static storage, built once
+  std::size_t length;  // Bytes
+};
+
+struct ModesPair {
+  termios found;  // as the program found them
+  termios set;    // as the program wants them
+};
+
+// Filled from the front; nothing beyond count is read.
+struct WayBack {
+  std::array<UndoStep, 80> steps;
+  std::array<ModesPair, 2> modes;
+  std::array<FoundDisposition, 72> dispositions;
+  volatile sig_atomic_t count = 0;
+  int modesCount = 0;
+  int dispositionCount = 0;
 };
 
 // A stop gives back the terminal for the while; the signal handlers stay.
 enum class Scope : unsigned char { Terminal, Everything };
 
-struct WayBack {
-  std::array<UndoStep, 96> steps{};
-  volatile sig_atomic_t count = 0;
-};
-
-// False when there is no room for the step: then the mode must not be changed.
+// False when there is no room for the step: then the mode must not be
+// changed. The bytes must outlive the program.
 bool pushUndoBytes(WayBack& w, int fd, std::string_view bytes);
 bool pushUndoModes(WayBack& w, int fd, const termios& found, const termios& set);
 bool pushUndoDisposition(WayBack& w, int signal, const struct sigaction& found);

@@ -46,6 +46,7 @@ bool writable(int fd) {
 }
 
 void noHandler(int) {}
+void foundHandler(int) {}
 
 TEST(WayBack, UndoesEachStepInReverseAndOnlyOnce) {
   int fds[2];
@@ -71,9 +72,14 @@ TEST(WayBack, AStopGivesBackTheTerminalAndKeepsTheHandlers) {
   termios raw = found;
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
 
+  // Found: a handler of another part, with flags and a mask of its own.
   struct sigaction foundAction {};
-  ASSERT_EQ(sigaction(SIGUSR2, nullptr, &foundAction), 0);
-  ASSERT_EQ(foundAction.sa_handler, SIG_DFL);
+  foundAction.sa_handler = foundHandler;
+  foundAction.sa_flags = SA_RESTART;
+  sigemptyset(&foundAction.sa_mask);
+  sigaddset(&foundAction.sa_mask, SIGINT);
+  sigaddset(&foundAction.sa_mask, SIGRTMAX);
+  ASSERT_EQ(sigaction(SIGUSR2, &foundAction, nullptr), 0);
   WayBack w;
   ASSERT_TRUE(pushUndoDisposition(w, SIGUSR2, foundAction));
   signal(SIGUSR2, noHandler);
@@ -96,7 +102,12 @@ TEST(WayBack, AStopGivesBackTheTerminalAndKeepsTheHandlers) {
   EXPECT_TRUE(echoOn(pty.slave));
   EXPECT_EQ(drain(pty.master), "\x1b[0m\x1b[?25h");
   sigaction(SIGUSR2, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL) << "the disposition found at the start";
+  EXPECT_EQ(now.sa_handler, foundHandler) << "the disposition found at the start";
+  EXPECT_TRUE(now.sa_flags & SA_RESTART);
+  EXPECT_EQ(sigismember(&now.sa_mask, SIGINT), 1);
+  EXPECT_EQ(sigismember(&now.sa_mask, SIGRTMAX), 1);
+  EXPECT_EQ(sigismember(&now.sa_mask, SIGTERM), 0);
+  signal(SIGUSR2, SIG_DFL);
 }
 
 // A terminal whose output is full, as when nobody reads it: what waits is
