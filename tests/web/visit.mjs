@@ -158,13 +158,16 @@ try {
       const last = row.lastElementChild.getBoundingClientRect();
       return {oneLine: first.top === last.top, height: row.getBoundingClientRect().height};
     });
+    const buttons = [...document.querySelectorAll('#controls button:not([hidden])')].map((b) => b.getBoundingClientRect());
     return {left: box.left, right: box.right, bottom: box.bottom, rows: rows.length,
+            buttonsInside: buttons.every((b) => b.left >= 0 && b.right <= innerWidth && b.bottom <= innerHeight),
             oneLine: rows.every((r) => r.oneLine),
             heights: Math.max(...rows.map((r) => r.height)) - Math.min(...rows.map((r) => r.height))};
   });
   assert.deepEqual(fit.rows, 25);
   assert.ok(fit.left >= 0 && fit.right <= 390 && fit.bottom <= 844, `the grid within the window: ${JSON.stringify(fit)}`);
   assert.ok(fit.oneLine, 'every row of 80 cells on one line');
+  assert.ok(fit.buttonsInside, 'every button within the window');
   assert.ok(fit.heights < 0.5, `every row as high as the others, within ${fit.heights} px`);
   await browser.tap('#mute');
   await browser.tap('#screen');
