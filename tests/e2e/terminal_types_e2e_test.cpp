@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -138,6 +139,99 @@ INSTANTIATE_TEST_SUITE_P(TerminalTypes, ErasedBlanks,
                                          EraseCase{"screen-256color", false, ColourDepth::Cube256},
                                          EraseCase{"screen-256color-bce", true, ColourDepth::Cube256},
                                          EraseCase{"xterm-r6", false, ColourDepth::Ansi16}));
+
+// The SGR parameter lists in the bytes, each with a ';' on either side.
+std::vector<std::string> sgrLists(std::string_view bytes) {
+  std::vector<std::string> lists;
+  for (std::size_t i = bytes.find("\x1b["); i != std::string_view::npos; i = bytes.find("\x1b[", i + 1)) {
+    std::size_t j = i + 2;
+    while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) ++j;
+    if (j < bytes.size() && bytes[j] == 'm')
+      lists.push_back(";" + std::string(bytes.substr(i + 2, j - i - 2)) + ";");
+  }
+  return lists;
+}
+
+// What a log or a screen reader takes from the bytes: the characters, each
+// control sequence and move left out.
+std::string charactersOnly(std::string_view bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b') {
+      while (i + 1 < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[i + 1]))) ++i;
+      ++i;
+    } else if (bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\b' && bytes[i] != '\a') {
+      text += bytes[i];
+    }
+  }
+  return text;
+}
+
+// The report is coloured by column; its words still go out in reading order,
+// row by row.
+TEST(ReadingOrder, TheReportsRowsReachTheTerminalWholeAndInOrder) {
+  for (const char* environment : {"TERM=xterm-256color LANG=C.UTF-8", "TERM=tmux-256color LANG=C.UTF-8"}) {
+    SCOPED_TRACE(environment);
+    NestedRun run(environment);
+    TmuxSession tmux(run.options);
+    ASSERT_TRUE(playTo(tmux, Phase::FinalWait));
+    const std::vector<std::string> rows = reportRows(settledScreen(tmux));
+    ASSERT_GE(rows.size(), 3u);
+    const std::string text = charactersOnly(run.log());
+    std::size_t at = text.rfind("IL DOTTOR GIROSCOPIO");  // the banner above the report
+    ASSERT_NE(at, std::string::npos);
+    for (std::string row : rows) {
+      row.erase(0, row.find_first_not_of(' '));  // a blank already shown need not go again
+      const std::size_t found = text.find(row, at);
+      EXPECT_NE(found, std::string::npos) << "not whole, or out of order: " << row;
+      if (found != std::string::npos) at = found + row.size();
+    }
+    EXPECT_NE(text.find("Mi deve \u00a3 "), std::string::npos);
+  }
+}
+
+struct LastScreenCase {
+  const char* name;
+  const char* environment;
+  std::vector<const char*> black, blue;  // the background parameters of each
+};
+void PrintTo(const LastScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class LastScreen : public testing::TestWithParam<LastScreenCase> {};
+
+// After ESC the title is drawn once more, its black background and grey ink
+// the terminal's own: neither the standard black nor the blue is asked for.
+TEST_P(LastScreen, AsksForNoStandardBlackBackground) {
+  const LastScreenCase& k = GetParam();
+  NestedRun run(k.environment);
+  TmuxSession tmux(run.options);
+  ASSERT_TRUE(tmux.waitFor(titleOnScreen));
+  settledScreen(tmux);
+  const std::size_t before = run.log().size();
+  tmux.sendKeys({"Escape"});
+  std::string log;
+  EXPECT_TRUE(eventually([&] {
+    log = run.log();
+    return log.size() > before && log.find("\x1b[?25h", before) != std::string::npos;
+  }));
+  const std::string last = log.substr(std::min(before, log.size()));
+  EXPECT_NE(last.find("Premere ESC"), std::string::npos) << "the last screen is drawn again";
+  for (const std::string& list : sgrLists(last)) {
+    for (const char* black : k.black) EXPECT_EQ(list.find(black), std::string::npos) << list;
+    for (const char* blue : k.blue) EXPECT_EQ(list.find(blue), std::string::npos) << list;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTypes, LastScreen,
+    testing::Values(LastScreenCase{"xterm", "TERM=xterm LANG=C.UTF-8", {";40;"}, {";44;"}},
+                    LastScreenCase{
+                        "xterm256", "TERM=xterm-256color LANG=C.UTF-8", {";48;5;16;"}, {";48;5;19;"}},
+                    LastScreenCase{"truecolor",
+                                   "TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8",
+                                   {";48;2;0;0;0;"},
+                                   {";48;2;0;0;170;"}}),
+    [](const testing::TestParamInfo<LastScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace giro::e2e
