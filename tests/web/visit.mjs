@@ -80,7 +80,24 @@ try {
   const rowIs = (row, text) => (rows) => rows[row - 1] === text;
   await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'the NOME prompt'});
   assert.equal((await cellColours(browser, 5, 11)).cursor, true, 'the cursor after the prompt');
-  const lines = [['maria', 6, ' COGNOME:'], ['rossi', 7, "    ETA':"], ['42', 8, '   SESSO: M/F']];
+  // One key redraws only what it changed: its cell, and the cursor's move.
+  await browser.evaluate(() => {
+    window.__touched = new Set();
+    const cells = [...document.querySelectorAll('#screen span')];
+    new MutationObserver((records) => {
+      for (const r of records) {
+        const cell = r.target.nodeType === Node.TEXT_NODE ? r.target.parentElement : r.target;
+        window.__touched.add(cells.indexOf(cell.closest('span')));
+      }
+    }).observe(document.getElementById('screen'),
+               {subtree: true, childList: true, characterData: true, attributes: true});
+  });
+  await browser.type('m');
+  await waitForScreen(browser, rowIs(5, '    NOME: m'), {what: 'the first letter'});
+  await sleep(100);
+  assert.deepEqual(await browser.evaluate(() => [...window.__touched].sort((a, b) => a - b)), [4 * 80 + 10, 4 * 80 + 11],
+                   'a letter touches its cell and the next, where the cursor goes');
+  const lines = [['aria', 6, ' COGNOME:'], ['rossi', 7, "    ETA':"], ['42', 8, '   SESSO: M/F']];
   for (const [text, row, next] of lines) {
     await browser.type(text);
     await browser.press('Enter');
