@@ -20,7 +20,10 @@ def rows(run):
         cells = []
         for program in run.columns:
             vals = run.values[figure.key].get(program.key, [])
-            cells.append(figure.cell(vals) if program.kind in figure.kinds and vals else "-")
+            text = figure.cell(vals) if program.kind in figure.kinds and vals else "-"
+            if vals and len(vals) < run.rounds:
+                text += f" ({len(vals)} of {run.rounds} rounds)"
+            cells.append(text)
         out.append([figure.title] + cells + [figure.goal] + [verdict(run.judged[figure.key][b.key][0])
                                                              for b in run.builds])
     return out
