@@ -8,6 +8,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -55,9 +58,25 @@ testing::AssertionResult fillOutput(TmuxSession& tmux) {
   return testing::AssertionSuccess();
 }
 
+// CPU time the program has used, in clock ticks (utime and stime of
+// /proc/PID/stat).
+long cpuTicks(TmuxSession& tmux) {
+  std::ifstream in("/proc/" + std::to_string(tmux.programPid()) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long ticks = 0;
+  // Fields 3 (the state) on; utime and stime are 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stol(field);
+  return ticks;
+}
+
 // The pane's terminal closes while the program waits for the name's keys.
 // SIGHUP is ignored from the start, so only the read can tell.
-TEST(HungUpTerminal, EndsThePromptlyWhileAReadWaits) {
+TEST(HungUpTerminal, EndsPromptlyWhileAReadWaits) {
   SessionOptions options = programSession();
   options.command = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", GIROSCOPIO_BINARY};
   TmuxSession tmux(options);
@@ -101,6 +120,10 @@ TEST(NonBlockingTerminal, DrawsEveryScreenWholeAndPlaysOn) {
   {
     ServerStopped stopped(tmux);
     ASSERT_TRUE(fillOutput(tmux));
+    // Waiting for room, not trying again and again.
+    const long ticks = cpuTicks(tmux);
+    std::this_thread::sleep_for(1s);
+    EXPECT_LE(cpuTicks(tmux) - ticks, 5) << "CPU ticks in a second of waiting";
   }
   ASSERT_TRUE(screenComesBack(tmux, before));
   ASSERT_TRUE(playOn(tmux, Phase::Typing, Phase::FinalWait));
