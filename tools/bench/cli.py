@@ -17,7 +17,7 @@ from typing import Any, Dict, List
 from bench import builds, idle, report
 from bench.figures import all_figures
 from bench.pane import BenchError, Tmux, pane_env
-from bench.programs import BASELINE, INSTALL, PEERS, giroscopio
+from bench.programs import BASELINE, INSTALL, PEERS, Program, giroscopio
 from bench.sessions import Round
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -134,6 +134,29 @@ def judge(run):
         run.judged[figure.key] = {b.key: figure.judge(vals.get(b.key, []), peers) for b in run.builds}
 
 
+def save(run, path):
+    with open(path, "w") as f:
+        json.dump(dict(info=run.info, rounds=run.rounds, starts=run.starts, window=run.window,
+                       columns=[[p.key, p.name, p.kind] for p in run.columns],
+                       builds=[[p.key, d] for p, d in run.build_info], values=run.values, notes=run.notes),
+                  f, indent=1)
+
+
+def load(path):
+    """A run saved with --json, to be reported again without measuring."""
+    with open(path) as f:
+        saved = json.load(f)
+    columns = [Program(name=name, key=key, argv=[], ready=None, kind=kind) for key, name, kind in saved["columns"]]
+    by_key = {p.key: p for p in columns}
+    build_info = [(by_key[key], d) for key, d in saved["builds"]]
+    run = Run(figures=all_figures(), columns=columns, builds=[p for p, _ in build_info], build_info=build_info,
+              rounds=saved["rounds"], starts=saved["starts"], window=saved["window"], info=saved["info"],
+              values=saved["values"], notes=saved["notes"])
+    for figure in run.figures:
+        run.values.setdefault(figure.key, {})
+    return run
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(prog="tools/benchmark",
                                 description="giroscopio side by side with dialog, whiptail and vim, in tmux panes")
@@ -146,6 +169,7 @@ def main(argv=None):
     p.add_argument("--doc", nargs="?", const=os.path.join(ROOT, "docs", "performance.md"),
                    help="write the table and the run to this file (default docs/performance.md)")
     p.add_argument("--json", help="write every sample to this file")
+    p.add_argument("--from-json", help="report a run saved with --json again, without measuring")
     p.add_argument("--no-install", action="store_true", help="do not install what is missing")
     p.add_argument("--keep", action="store_true", help="keep the temporary folder (strace logs)")
     args = p.parse_args(argv)
@@ -156,32 +180,10 @@ def main(argv=None):
         signal.signal(sig, lambda *_: sys.exit(130))
 
     try:
-        ensure_tools(args.no_install)
-        if args.binary:
-            program = giroscopio("giroscopio", "giroscopio", os.path.abspath(args.binary))
-            build_info = [(program, dict(how=f"`{args.binary}` as given", build_type="?", flags=""))]
+        if args.from_json:
+            run = load(args.from_json)
         else:
-            build_info = []
-            for program, d in builds.prepare(ROOT, args.build_root, log):
-                how = (f"`{builds.play_command(ROOT)}`, the README's play command" if program.key == "play"
-                       else "the same, configured with `-DCMAKE_BUILD_TYPE=Release` as the `release` preset is")
-                build_info.append((program, dict(d, how=how)))
-        mine = [p for p, _ in build_info]
-        run = Run(figures=all_figures(), columns=mine + PEERS, builds=mine, build_info=build_info, **plan)
-        run.values = {f.key: {} for f in run.figures}
-        run.info = machine()
-        log(f"{run.rounds} rounds on {run.info['nproc']} CPUs, load {run.info['load']}")
-        tmp = tempfile.mkdtemp(prefix="giro-bench-")
-        began = time.monotonic()
-        try:
-            measure(run, mine + PEERS, tmp)
-        finally:
-            if args.keep:
-                log(f"kept {tmp}")
-            else:
-                shutil.rmtree(tmp, ignore_errors=True)
-        run.info["duration_s"] = time.monotonic() - began
-        run.info["load_after"] = " ".join(open("/proc/loadavg").read().split()[:3])
+            run = measured(args, plan)
         judge(run)
     except BenchError as e:
         print(f"benchmark: {e}", file=sys.stderr)
@@ -191,10 +193,7 @@ def main(argv=None):
     unmeasured = [f"{f.title}: {p.name}" for f in run.figures for p in run.columns
                   if p.kind in f.kinds and not run.values[f.key].get(p.key)]
     if args.json:
-        with open(args.json, "w") as f:
-            json.dump(dict(info=run.info, rounds=run.rounds, values=run.values, notes=run.notes,
-                           judged={k: {b: list(v) for b, v in j.items()} for k, j in run.judged.items()}),
-                      f, indent=1, default=str)
+        save(run, args.json)
     if args.doc:
         old = open(args.doc).read() if os.path.exists(args.doc) else ""
         with open(args.doc, "w") as f:
@@ -204,3 +203,34 @@ def main(argv=None):
         print("benchmark: not measured:\n  " + "\n  ".join(unmeasured), file=sys.stderr)
         return 2
     return 0
+
+
+def measured(args, plan):
+    """The two builds (or the given program) measured beside the peers."""
+    ensure_tools(args.no_install)
+    if args.binary:
+        program = giroscopio("giroscopio", "giroscopio", os.path.abspath(args.binary))
+        build_info = [(program, dict(how=f"`{args.binary}` as given", build_type="?", flags=""))]
+    else:
+        build_info = []
+        for program, d in builds.prepare(ROOT, args.build_root, log):
+            how = (f"`{builds.play_command(ROOT)}`, the README's play command" if program.key == "play"
+                   else "the same, configured with `-DCMAKE_BUILD_TYPE=Release` as the `release` preset is")
+            build_info.append((program, dict(d, how=how)))
+    mine = [p for p, _ in build_info]
+    run = Run(figures=all_figures(), columns=mine + PEERS, builds=mine, build_info=build_info, **plan)
+    run.values = {f.key: {} for f in run.figures}
+    run.info = machine()
+    log(f"{run.rounds} rounds on {run.info['nproc']} CPUs, load {run.info['load']}")
+    tmp = tempfile.mkdtemp(prefix="giro-bench-")
+    began = time.monotonic()
+    try:
+        measure(run, mine + PEERS, tmp)
+    finally:
+        if args.keep:
+            log(f"kept {tmp}")
+        else:
+            shutil.rmtree(tmp, ignore_errors=True)
+    run.info["duration_s"] = time.monotonic() - began
+    run.info["load_after"] = " ".join(open("/proc/loadavg").read().split()[:3])
+    return run

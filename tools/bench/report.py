@@ -99,7 +99,8 @@ def document(run, old_text):
           "    tools/benchmark --quick     # 2 rounds, 5 s idle windows: a smoke run of the tool", "",
           "It installs what it is missing (dialog, whiptail, vim, strace, tmux) with apt-get, brings both "
           "builds up to date with the source, and prints the table. `--rounds N` sets the rounds, `--json "
-          "FILE` keeps every sample, `--binary FILE` measures one given program instead of the two builds.", "",
+          "FILE` keeps every sample and `--from-json FILE` reports them again, `--binary FILE` measures one given "
+          "program instead of the two builds.", "",
           "## The run", "",
           md_table(["", ""], [
               ["program", f"the source as of commit {info['commit']}"],
