@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/screen_ops.h"
+#include "console/whole_numbers.h"
 
 namespace giro {
 
@@ -14,7 +15,7 @@ constexpr int kSignificantDigits = 16;
 
 // The digits of a rounded whole number, with "-" when it is negative.
 std::string wholeNumberText(double x) {
-  const double rounded = std::round(x);  // halves away from zero
+  const double rounded = roundOf(x);  // halves away from zero
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
   std::string text = buffer;

@@ -1,8 +1,9 @@
 #include "console/random.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "console/whole_numbers.h"
 
 namespace giro {
 
@@ -21,6 +22,6 @@ void randomize(Console& con, double seed) {
 
 // The 1 is added after the floor: n * rnd + 1 can round up to n + 1 when rnd
 // is just below 1 (it does for n = 1, 2, 4, 8 at the largest rnd).
-int drawFrom(Console& con, int n) { return static_cast<int>(std::floor(n * rnd(con))) + 1; }
+int drawFrom(Console& con, int n) { return static_cast<int>(floorOf(n * rnd(con))) + 1; }
 
 }  // namespace giro

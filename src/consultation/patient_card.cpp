@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "console/line_entry.h"
 #include "console/screen_ops.h"
+#include "console/whole_numbers.h"
 #include "consultation/consultation.h"
 #include "consultation/layout.h"
 
@@ -73,7 +74,7 @@ int askAge(Console& con) {
   double age = 0;
   do {
     moveTo(con, kAgeRow, 1);
-    age = std::fabs(std::floor(inputNumber(con, "    ETA': ")));
+    age = std::fabs(floorOf(inputNumber(con, "    ETA': ")));
   } while (age == 0 || age > kOldestAge);
   blankRow(con, kAgeRow);
   moveTo(con, kAgeRow, 1);

@@ -1,9 +1,9 @@
-#include <cmath>
 #include <string>
 
 #include "console/keyboard.h"
 #include "console/random.h"
 #include "console/screen_ops.h"
+#include "console/whole_numbers.h"
 #include "consultation/consultation.h"
 #include "consultation/layout.h"
 
@@ -46,7 +46,7 @@ void showQuestion(Console& con, const std::string& question) {
 
 void randomPause(Console& con) {
   const double limit = 1500 * rnd(con);
-  waitCounts(con, static_cast<long>(std::floor(limit)) + 1);
+  waitCounts(con, static_cast<long>(floorOf(limit)) + 1);
 }
 
 void askQuestions(Console& con, const TextTables& texts, Interview& interview, int group) {

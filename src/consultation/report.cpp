@@ -1,10 +1,10 @@
-#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "console/keyboard.h"
 #include "console/random.h"
 #include "console/screen_ops.h"
+#include "console/whole_numbers.h"
 #include "consultation/consultation.h"
 #include "consultation/layout.h"
 
@@ -41,7 +41,7 @@ void printWrapped(Console& con, std::string& reportText) {
 }
 
 void finishReport(Console& con, const Patient& patient, const Interview& interview, std::string& reportText) {
-  const double fee = ((6 - patient.complaint) + std::floor(rnd(con) * 5)) * 10000;
+  const double fee = ((6 - patient.complaint) + floorOf(rnd(con) * 5)) * 10000;
   const std::string_view farewell = interview.variant[1] == kDeathVariant ? "Addio" : "Arrivederci a presto";
   const std::string_view address = patient.sex == "F" ? "Sig.ra" : "Sig.";
   reportText += std::string(farewell) + " ";

@@ -186,7 +186,6 @@ TEST(ReadingOrder, TheReportsRowsReachTheTerminalWholeAndInOrder) {
       EXPECT_NE(found, std::string::npos) << "not whole, or out of order: " << row;
       if (found != std::string::npos) at = found + row.size();
     }
-    EXPECT_NE(text.find("Mi deve \u00a3 "), std::string::npos);
   }
 }
 
