@@ -81,10 +81,11 @@ void redo(const WayBack& w, const UndoStep& s) {
 // given back.
 struct AllSignalsHeld {
   sigset_t before;
-  AllSignalsHeld() {
+  explicit AllSignalsHeld(int except = 0) {
     sigset_t all;
     sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
+    if (except != 0) sigdelset(&all, except);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
   }
   ~AllSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
   AllSignalsHeld(const AllSignalsHeld&) = delete;
@@ -140,14 +141,24 @@ void giveTerminalBack(WayBack& w, Scope scope) {
 
 // Every step, not only those given back: after a SIGSTOP, which nobody can
 // catch, whoever had the terminal meanwhile may have set any modes.
+// A job continued in the background (bg) must leave the shell its terminal:
+// SIGTTOU, open and by its default, has the kernel stop the job at its first
+// change of modes, before anything is drawn, until fg brings it back. A
+// handler would only be told, and the job would draw on.
 void takeTerminalAgain(WayBack& w) {
-  const AllSignalsHeld held;
+  const AllSignalsHeld held(SIGTTOU);
+  struct sigaction byDefault {};
+  struct sigaction ours {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTTOU, &byDefault, &ours);
   for (int i = 0; i < w.count; ++i) {
     UndoStep& s = w.steps[static_cast<std::size_t>(i)];
     if (s.kind == UndoKind::Disposition) continue;
     redo(w, s);
     s.undone = false;
   }
+  sigaction(SIGTTOU, &ours, nullptr);
 }
 
 }  // namespace giro
