@@ -78,23 +78,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The terminal's capabilities are looked up meanwhile; they are needed
-  // only for the first screen.
-  giro::TerminfoLookup lookup = giro::startTerminfoLookup(term);
   giro::RenderOptions options;
+  const giro::TerminfoFacts facts = giro::lookUpTerminfo(term);
+  options.depth = giro::colourDepthFor(term, environment("COLORTERM"), facts);
+  options.backgroundErase = giro::erasesInBackground(term, facts);
+  options.consoleFont = options.depth == giro::ColourDepth::LinuxConsole;
   options.utf8 = giro::namesUtf8(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"));
 
   giro::Console con;
   giro::TerminalHost host;
-  const bool opened = giro::openTerminalHost(host, con, options);
-  const giro::TerminfoFacts facts = giro::finishTerminfoLookup(lookup);
-  if (!opened) {
+  if (!giro::openTerminalHost(host, con, options)) {
     std::fputs("giroscopio: cannot set up the terminal\n", stderr);
     return 1;
   }
-  options.depth = giro::colourDepthFor(term, environment("COLORTERM"), facts);
-  options.backgroundErase = giro::erasesInBackground(term, facts);
-  options.consoleFont = options.depth == giro::ColourDepth::LinuxConsole;
-  host.renderer.options = options;
   return giro::runProgram(con, timeOfDay());
 }

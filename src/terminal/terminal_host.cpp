@@ -119,10 +119,10 @@ void actOnSignal(TerminalHost& h, const Console& con, int sig) {
   }
 }
 
-// Acts on the signals that came, then shows the screen once as it now must
-// be; again for those that come while it is being shown.
+// Acts on the signals that came (taken with the input), then shows the
+// screen once as it now must be; again for those that come while it is
+// being shown.
 void actOnSignals(TerminalHost& h, Console& con) {
-  takeSignalsNow(h);
   while (!h.signals.empty()) {
     const int sig = h.signals.front();
     h.signals.erase(h.signals.begin());

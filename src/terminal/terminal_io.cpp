@@ -78,8 +78,11 @@ bool sendOutput(TerminalHost& h, std::string_view bytes, std::optional<std::int6
 }
 
 ReadResult readInput(TerminalHost& h, std::string& bytes) {
-  pollfd in{h.terminal.in, POLLIN, 0};
-  if (poll(&in, 1, 0) <= 0 || !(in.revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Nothing;
+  // The signal pipe is looked at in the same call: no read of it in vain.
+  pollfd fds[2] = {{h.terminal.in, POLLIN, 0}, {h.signalFd, POLLIN, 0}};
+  const int ready = poll(fds, 2, 0);
+  if (ready > 0 && (fds[1].revents & POLLIN)) takeSignalsNow(h);
+  if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Nothing;
   char buffer[kReadChunk];
   const ssize_t n = read(h.terminal.in, buffer, sizeof buffer);
   if (n > 0) {
