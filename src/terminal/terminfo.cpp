@@ -1,7 +1,16 @@
 #include "terminal/terminfo.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -41,24 +50,59 @@ TerminfoFacts readEntry(void* library, const char* term) {
   return facts;
 }
 
+// A terminfo file that never answers (a FIFO, a hung mount) must not hold
+// the program: past this, the built-in table answers alone.
+constexpr std::chrono::milliseconds kAnswerWait{300};
+
+// Between the caller and the thread that reads the entry, which may outlive
+// the caller's wait.
+struct Answer {
+  std::mutex lock;
+  std::condition_variable came;
+  bool ready = false;
+  TerminfoFacts facts;
+};
+
+void readInto(const std::shared_ptr<Answer>& answer, void* library, const std::string& term) {
+  // The library keeps a few kilobytes it never frees, once; let go, they are
+  // no one's, and the leak checker is told so.
+#ifdef GIROSCOPIO_LEAK_CHECKER
+  __lsan_disable();
+#endif
+  const TerminfoFacts facts = readEntry(library, term.c_str());
+#ifdef GIROSCOPIO_LEAK_CHECKER
+  __lsan_enable();
+#endif
+  const std::lock_guard held(answer->lock);
+  answer->facts = facts;
+  answer->ready = true;
+  answer->came.notify_one();
+}
+
 }  // namespace
 
 TerminfoFacts lookUpTerminfo(const char* term) {
   if (term == nullptr) return {};
-    // The library keeps a few kilobytes it never frees, once; let go, they are
-    // no one's, and the leak checker is told so.
-#ifdef GIROSCOPIO_LEAK_CHECKER
-  __lsan_disable();
-#endif
-  TerminfoFacts facts;
-  if (void* library = dlopen(kTerminfoLibrary, RTLD_NOW | RTLD_LOCAL)) {
-    facts = readEntry(library, term);
+  void* library = dlopen(kTerminfoLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return {};
+  auto answer = std::make_shared<Answer>();
+  // The reader takes no signal: they all go to the program's own thread.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    std::thread(readInto, answer, library, std::string(term)).detach();
+  } catch (const std::system_error&) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     dlclose(library);
+    return {};
   }
-#ifdef GIROSCOPIO_LEAK_CHECKER
-  __lsan_enable();
-#endif
-  return facts;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  std::unique_lock held(answer->lock);
+  // A reader still waiting keeps the library.
+  if (!answer->came.wait_for(held, kAnswerWait, [&] { return answer->ready; })) return {};
+  dlclose(library);
+  return answer->facts;
 }
 
 }  // namespace giro

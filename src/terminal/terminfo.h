@@ -8,7 +8,8 @@
 
 namespace giro {
 
-// found is false when the type has no entry, or there is no library.
+// Waits a short while at most. found is false when the type has no entry,
+// there is no library, or the entry did not answer in time.
 TerminfoFacts lookUpTerminfo(const char* term);
 
 }  // namespace giro
