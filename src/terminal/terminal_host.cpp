@@ -16,10 +16,6 @@ namespace giro {
 
 namespace {
 
-// How long a program that is ending waits for a terminal slow to take its
-// last screen; one that takes nothing gets only the way back.
-constexpr std::int64_t kLastScreenMilliseconds = 250;
-
 // A wait of no time shows nothing by itself: what it drew leaves with the
 // next wait that takes time, in the same write (the opening lines and the
 // title leave together).

@@ -55,10 +55,19 @@ bool stopOrEndWaits(const TerminalHost& h) {
 
 bool sendOutput(TerminalHost& h, std::string_view bytes, std::optional<std::int64_t> deadlineMs) {
   std::size_t done = 0;
+  bool bounded = false;
   while (done < bytes.size()) {
     // Waiting here rather than in write() sees every signal that comes.
     sleepOnTerminal(h, deadlineMs, true);
-    if (stopOrEndWaits(h) || (deadlineMs && nowMs() >= *deadlineMs && !outputRoom(h))) {
+    // Once a stop or an end has come, the terminal is waited on no longer
+    // than for an end's last screen.
+    if (!bounded && stopOrEndWaits(h)) {
+      bounded = true;
+      const std::int64_t bound = nowMs() + kLastScreenMilliseconds;
+      deadlineMs = deadlineMs ? std::min(*deadlineMs, bound) : bound;
+    }
+    if (!outputRoom(h)) {
+      if (!deadlineMs || nowMs() < *deadlineMs) continue;
       h.outputStuck = true;
       break;
     }

@@ -13,6 +13,10 @@
 
 namespace giro {
 
+// How long a program that is ending or stopping waits for a terminal slow to
+// take its last screen; one that takes nothing gets only the way back.
+inline constexpr std::int64_t kLastScreenMilliseconds = 250;
+
 // A monotonic clock, in milliseconds.
 std::int64_t nowMs();
 
@@ -25,10 +29,10 @@ void takeSignalsNow(TerminalHost& h);
 bool stopOrEndWaits(const TerminalHost& h);
 
 // Writes all of the bytes, waiting for a terminal that is slow to take them
-// (until the deadline, when one is given). Gives up when a signal that stops
-// or ends the program comes meanwhile, or the terminal fails; then the
-// screen is no longer known and the next render draws it whole. True when
-// all went.
+// (until the deadline, when one is given, and once a signal that stops or
+// ends the program has come, kLastScreenMilliseconds at most). Gives up past
+// that, or when the terminal fails; then the screen is no longer known and
+// the next render draws it whole. True when all went.
 bool sendOutput(TerminalHost& h, std::string_view bytes,
                 std::optional<std::int64_t> deadlineMs = std::nullopt);
 

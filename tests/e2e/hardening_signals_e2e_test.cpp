@@ -124,6 +124,12 @@ testing::AssertionResult takenAgain(TmuxSession& tmux, const HeldTerminal& held)
   return testing::AssertionSuccess();
 }
 
+int cellsOn(const Capture& cap, const TermColour& background) {
+  int cells = 0;
+  for (const CapturedCell& cell : cap.cells) cells += cell.bg == background;
+  return cells;
+}
+
 class EndedBySignal : public testing::TestWithParam<SignalAtPhase> {};
 
 TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
@@ -137,12 +143,32 @@ TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
   Capture last;
   ASSERT_TRUE(endsByTheSignalWithTheTerminalAsFound(tmux, c.signal, last));
   // The last screen stays, in the standard colours: the blue is gone.
-  int blueCells = 0;
-  for (const CapturedCell& cell : last.cells) blueCells += cell.bg == background;
-  EXPECT_EQ(blueCells, 0) << last.text();
+  EXPECT_EQ(cellsOn(last, background), 0) << last.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(hardening, EndedBySignal, testing::ValuesIn(signalsAtPhases()));
+
+// Ending signals that came while the program was stopped unawares are all
+// there at once when it goes on: the first ends it, and the others waiting
+// behind it must not cost it its last screen.
+TEST(EndedBySignalsQueuedWhileStopped, StillLeavesTheLastScreenInStandardColours) {
+  TmuxSession tmux(markedSession());
+  ASSERT_TRUE(playTo(tmux, Phase::Title));
+  const TermColour background = tmux.capture().at(1, 1).bg;
+  ASSERT_NE(describe(background), "default");
+
+  tmux.signalProgram(SIGSTOP);
+  ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "the program did not stop";
+  tmux.signalProgram(SIGTERM);
+  tmux.signalProgram(SIGHUP);
+  tmux.signalProgram(SIGCONT);
+  ASSERT_TRUE(tmux.waitForExit(15s));
+  // The kernel hands the waiting signals over lowest number first.
+  const int first = tmux.exitStatus() == 128 + SIGTERM ? SIGTERM : SIGHUP;
+  Capture last;
+  ASSERT_TRUE(endsByTheSignalWithTheTerminalAsFound(tmux, first, last));
+  EXPECT_EQ(cellsOn(last, background), 0) << last.text();
+}
 
 // A fault of the program, here sent from outside: the handler gives the
 // terminal back with the steps built beforehand, and the program dies by the
