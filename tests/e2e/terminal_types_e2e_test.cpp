@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -18,6 +20,17 @@
 
 namespace giro::e2e {
 namespace {
+
+// Sends SIGTERM to every process whose command line names `text`.
+void endProcessesNaming(const std::string& text) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string cmdline{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (cmdline.find(text) != std::string::npos) kill(std::stoi(name), SIGTERM);
+  }
+}
 
 // Inside its own pane tmux keeps erased cells in their background but does
 // not report that background at the end of a row, so the program runs in a
@@ -39,7 +52,10 @@ struct NestedRun {
         "/bin/sh", "-c", "exec env -u TMUX tmux -S \"$1/inner\" -f \"$1/conf\" new-session \"$2\"",
         "sh",      dir,  program};
   }
+  // script(1) blocks the hang-up that ends the inner server and lives on,
+  // and the program with it, when nobody ends it.
   ~NestedRun() {
+    endProcessesNaming(dir);
     for (const char* name : {"/log", "/conf"}) unlink((dir + name).c_str());
     rmdir(dir.c_str());
   }
