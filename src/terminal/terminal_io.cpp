@@ -16,11 +16,6 @@ namespace {
 constexpr std::size_t kReadChunk = 4096;
 constexpr int kSignalsAtOnce = 64;
 
-bool outputRoom(const TerminalHost& h) {
-  pollfd out{h.terminal.out, POLLOUT, 0};
-  return poll(&out, 1, 0) == 1 && (out.revents & POLLOUT);
-}
-
 }  // namespace
 
 std::int64_t nowMs() {
@@ -37,13 +32,14 @@ void takeSignalsNow(TerminalHost& h) {
   }
 }
 
-void sleepOnTerminal(TerminalHost& h, std::optional<std::int64_t> deadlineMs, bool forOutput) {
+bool sleepOnTerminal(TerminalHost& h, std::optional<std::int64_t> deadlineMs, bool forOutput) {
   int timeout = -1;
   if (deadlineMs) timeout = static_cast<int>(std::clamp<std::int64_t>(*deadlineMs - nowMs(), 0, 1 << 30));
   pollfd fds[2] = {forOutput ? pollfd{h.terminal.out, POLLOUT, 0} : pollfd{h.terminal.in, POLLIN, 0},
                    {h.signalFd, POLLIN, 0}};
-  poll(fds, 2, timeout);
+  const bool ready = poll(fds, 2, timeout) > 0 && (fds[0].revents & (fds[0].events | POLLHUP | POLLERR));
   if (fds[1].revents & POLLIN) takeSignalsNow(h);
+  return ready;
 }
 
 bool stopOrEndWaits(const TerminalHost& h) {
@@ -58,7 +54,7 @@ bool sendOutput(TerminalHost& h, std::string_view bytes, std::optional<std::int6
   bool bounded = false;
   while (done < bytes.size()) {
     // Waiting here rather than in write() sees every signal that comes.
-    sleepOnTerminal(h, deadlineMs, true);
+    const bool room = sleepOnTerminal(h, deadlineMs, true);
     // Once a stop or an end has come, the terminal is waited on no longer
     // than for an end's last screen.
     if (!bounded && stopOrEndWaits(h)) {
@@ -66,7 +62,7 @@ bool sendOutput(TerminalHost& h, std::string_view bytes, std::optional<std::int6
       const std::int64_t bound = nowMs() + kLastScreenMilliseconds;
       deadlineMs = deadlineMs ? std::min(*deadlineMs, bound) : bound;
     }
-    if (!outputRoom(h)) {
+    if (!room) {
       if (!deadlineMs || nowMs() < *deadlineMs) continue;
       h.outputStuck = true;
       break;

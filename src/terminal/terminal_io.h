@@ -22,8 +22,8 @@ std::int64_t nowMs();
 
 // Sleeps until the deadline (none: for ever), a signal, or the terminal:
 // input to read, or with forOutput room for output. The signals that came
-// are taken into h.signals.
-void sleepOnTerminal(TerminalHost& h, std::optional<std::int64_t> deadlineMs, bool forOutput);
+// are taken into h.signals. True when the terminal is ready, or gone.
+bool sleepOnTerminal(TerminalHost& h, std::optional<std::int64_t> deadlineMs, bool forOutput);
 void takeSignalsNow(TerminalHost& h);
 // Whether a signal that came asks the program to stop or end.
 bool stopOrEndWaits(const TerminalHost& h);
