@@ -46,30 +46,12 @@ constexpr std::array kNamedScans = {
 // one ("Shift", "Dead", a cluster) or bytes that are no UTF-8.
 std::optional<char32_t> soleCharacter(std::string_view s) {
   if (s.empty()) return std::nullopt;
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  std::size_t length = 1;
-  char32_t cp = b0;
-  if (b0 >= 0xF0 && b0 < 0xF5) {
-    length = 4;
-    cp = b0 & 0x07;
-  } else if (b0 >= 0xE0) {
-    length = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xC2 && b0 < 0xE0) {
-    length = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0x80) {
-    return std::nullopt;
-  }
-  if (s.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  return cp;
+  const auto lead = static_cast<unsigned char>(s[0]);
+  if (lead < 0x80) return s.size() == 1 ? std::optional<char32_t>(lead) : std::nullopt;
+  if (s.size() != utf8Length(lead)) return std::nullopt;
+  for (char b : s.substr(1))
+    if ((static_cast<unsigned char>(b) & 0xC0) != 0x80) return std::nullopt;
+  return decodeUtf8(s);
 }
 
 // The letter of a key: by its code ("KeyA") where the layout is not Latin,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace giro {
 
@@ -23,5 +24,12 @@ char asciiStandIn(std::uint8_t byte);
 bool consoleFontShows(std::uint8_t byte);
 // Appends cp in UTF-8; a value that is no character gives U+FFFD.
 void appendUtf8(std::string& out, char32_t cp);
+// How many bytes the UTF-8 character opened by lead has; 0 for a byte that
+// cannot open one (a continuation byte, an overlong or out-of-range lead).
+std::size_t utf8Length(unsigned char lead);
+// The character of a complete UTF-8 sequence, its length as its lead says and
+// its continuation bytes checked by the caller; nothing for an overlong form,
+// a surrogate or a value beyond U+10FFFF.
+std::optional<char32_t> decodeUtf8(std::string_view bytes);
 
 }  // namespace giro
