@@ -183,7 +183,6 @@ std::string backgroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kB
 
 PenTable penTable(ColourDepth depth) {
   PenTable t;
-  t.depth = depth;
   for (int code = 0; code < kOwnColour; ++code) {
     const Rgb c = displayColour(static_cast<std::uint8_t>(code));
     t.fg[code] = foregroundSgr(c, depth);

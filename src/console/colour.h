@@ -52,7 +52,6 @@ inline constexpr int kPenColours = 65;
 
 // The SGR parameters of every pen colour at one depth, worked out once.
 struct PenTable {
-  ColourDepth depth = ColourDepth::TrueColour;
   std::array<std::string, kPenColours> fg, bg;
 };
 PenTable penTable(ColourDepth depth);
