@@ -70,11 +70,7 @@ void redrawFrom(Console& con, Editor& e, std::size_t from, std::size_t erased) {
   writeText(con.screen, "*Break*");
   con.screen.cursorVisible = false;
   lineEnd(con.screen);
-  writeText(con.screen, "Hit any key to return to system");
-  lineEnd(con.screen);
-  emptyKeyboard(con);
-  waitKey(con);
-  endProgram(con, 0);
+  endAfterKey(con, 0);
 }
 
 // Shows the cursor, reads one edited line, hides the cursor and ends the

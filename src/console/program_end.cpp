@@ -22,14 +22,18 @@ void endProgram(Console& con, int status) {
   std::abort();
 }
 
-void illegalFunctionCall(Console& con, std::string_view where) {
-  writeText(con.screen, "Illegal function call in " + std::string(where));
-  lineEnd(con.screen);
+void endAfterKey(Console& con, int status) {
   writeText(con.screen, "Hit any key to return to system");
   lineEnd(con.screen);
   emptyKeyboard(con);
   waitKey(con);
-  endProgram(con, 1);
+  endProgram(con, status);
+}
+
+void illegalFunctionCall(Console& con, std::string_view where) {
+  writeText(con.screen, "Illegal function call in " + std::string(where));
+  lineEnd(con.screen);
+  endAfterKey(con, 1);
 }
 
 }  // namespace giro

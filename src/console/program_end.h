@@ -14,6 +14,9 @@ namespace giro {
 void closeConsole(Console& con);
 // Ends the program as at its normal end, with the status.
 [[noreturn]] void endProgram(Console& con, int status);
+// "Hit any key to return to system" on a line of its own, then a key, then
+// the end with the status.
+[[noreturn]] void endAfterKey(Console& con, int status);
 // "Illegal function call in <where>" at the cursor, then a key, then the end.
 [[noreturn]] void illegalFunctionCall(Console& con, std::string_view where);
 
