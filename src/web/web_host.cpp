@@ -39,9 +39,9 @@ void flush(WebHost& h, const Console& con) {
   std::vector<std::uint32_t> changes;
   for (int i = 0; i < kRows * kCols; ++i) {
     const Cell& cell = s.cells[static_cast<std::size_t>(i)];
-    const ShownCell now{cp437Glyph(cell.ch), packed(displayColour(s.palette[cell.fg & 15])),
-                        packed(displayColour(s.palette[cell.bg & 15]))};
-    ShownCell& before = h.shown[static_cast<std::size_t>(i)];
+    const PageCell now{cp437Glyph(cell.ch), packed(displayColour(s.palette[cell.fg & 15])),
+                       packed(displayColour(s.palette[cell.bg & 15]))};
+    PageCell& before = h.shown[static_cast<std::size_t>(i)];
     if (h.drawn && now == before) continue;
     before = now;
     changes.insert(changes.end(), {static_cast<std::uint32_t>(i), now.glyph, now.fg, now.bg});

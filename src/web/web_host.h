@@ -11,16 +11,16 @@
 namespace giro {
 
 // A cell as the page shows it: the glyph and both colours resolved.
-struct ShownCell {
+struct PageCell {
   char32_t glyph = 0;
   std::uint32_t fg = 0;  // 0xRRGGBB
   std::uint32_t bg = 0;
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  friend bool operator==(const PageCell&, const PageCell&) = default;
 };
 
 struct WebHost {
   Console* con = nullptr;  // the console the page's keys go to
-  std::array<ShownCell, kRows * kCols> shown{};
+  std::array<PageCell, kRows * kCols> shown{};
   bool drawn = false;  // the page has had a whole screen at least once
   int cursorIndex = -1;
   // Where the page writes a key's KeyboardEvent.key and .code, in UTF-8,
