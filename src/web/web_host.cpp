@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,12 @@ std::uint32_t packed(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t
 // The cells that differ from what the page shows, as index, glyph, fg, bg.
 void flush(WebHost& h, const Console& con) {
   const Screen& s = con.screen;
+  std::array<std::uint32_t, 16> colours;
+  for (std::size_t n = 0; n < colours.size(); ++n) colours[n] = packed(displayColour(s.palette[n]));
   std::vector<std::uint32_t> changes;
   for (int i = 0; i < kRows * kCols; ++i) {
     const Cell& cell = s.cells[static_cast<std::size_t>(i)];
-    const PageCell now{cp437Glyph(cell.ch), packed(displayColour(s.palette[cell.fg & 15])),
-                       packed(displayColour(s.palette[cell.bg & 15]))};
+    const PageCell now{cp437Glyph(cell.ch), colours[cell.fg & 15], colours[cell.bg & 15]};
     PageCell& before = h.shown[static_cast<std::size_t>(i)];
     if (h.drawn && now == before) continue;
     before = now;
