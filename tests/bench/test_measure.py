@@ -85,9 +85,18 @@ class TerminalModel(unittest.TestCase):
                                      ("C", ("rgb", (1, 2, 3)), None, frozenset()), ("D", None, None, frozenset())])
 
 
+def screens_of(writes):
+    """A blank 10x3 screen, then the screen after each write."""
+    term = vt.Terminal(10, 3)
+    screens = [term.cells()]
+    for w in writes:
+        term.feed(w)
+        screens.append(term.cells())
+    return screens
+
+
 class Bound(unittest.TestCase):
     def test_least_bytes_of_each_write(self):
-        blank = screen_after(b"").cells()
         cases = [
             # writes after a blank screen, the bound of each
             ([b"\x1b[44mA"], [6]),                 # glyph 1 + ESC [ 4 4 m
@@ -101,12 +110,43 @@ class Bound(unittest.TestCase):
         ]
         for writes, expected in cases:
             with self.subTest(writes=writes):
-                term = vt.Terminal(10, 3)
-                screens = [blank]
-                for w in writes:
-                    term.feed(w)
-                    screens.append(term.cells())
-                self.assertEqual([b for _, b in bound.steps(screens)], expected)
+                self.assertEqual([b for _, b in bound.steps(screens_of(writes))], expected)
+
+    def test_least_bytes_of_each_write_in_reading_order(self):
+        cases = [
+            # writes after a blank screen, the bound of each
+            ([b"\x1b[44mA"], [6]),                      # glyph 1 + ESC [ 4 4 m
+            ([b"\x1b[31mA\x1b[32mB\x1b[31mC"], [18]),    # every change of pen in reading order: 3 x 5 + 3
+            ([b"\x1b[31mA\x1b[32mB", b"\x1b[31mC"], [12, 6]),  # the next write starts from the last pen
+            ([b"\x1b[31;44mA\x1b[mB"], [13]),           # the reset ESC [ m is cheaper than ESC [ 3 9 ; 4 9 m
+            ([b"\x1b[38;5;200mA \x1b[38;5;201mB"], [25]),  # an unchanged blank between: 1 byte to jump it
+            ([b"\x1b[38;5;200;48;5;100mA\x1b[38;5;201mB"], [33]),  # 20 + 11: only the foreground said again
+            ([b"\x1b[31mA\x1b[1;5HB"], [10]),             # the pen kept; 3 cells to pass: rewritten
+            ([b"\x1b[44m\x1b[2J\x1b[31mA"], [38]),       # ESC [ 3 1 ; 4 4 m A, then 29 blanks in that pen
+        ]
+        for writes, expected in cases:
+            with self.subTest(writes=writes):
+                self.assertEqual(bound.reading_steps(screens_of(writes), cols=10), expected)
+
+    def test_least_bytes_of_a_cursor_move(self):
+        cases = [
+            # from (row, column), to (row, column): bytes
+            ((3, 5), (3, 5), 0),
+            ((3, 5), (3, 7), 2),      # two cells rewritten
+            ((3, 5), (3, 11), 3),     # a tab to 9 and 2 cells; ESC [ 6 C is 4
+            ((3, 5), (3, 20), 4),     # ESC [ 1 5 C is 5: no jump costs more than ESC 7 and ESC 8
+            ((3, 2), (3, 17), 2),     # two tabs
+            ((3, 40), (3, 39), 1),    # BS
+            ((3, 40), (3, 1), 1),     # CR
+            ((3, 40), (4, 40), 1),    # LF
+            ((3, 40), (4, 1), 2),     # CR LF
+            ((3, 51), (4, 28), 4),    # LF ESC [ 2 3 D would be 6: ESC 7 once, ESC 8 here
+            ((3, 81), (4, 1), 0),     # the wrap pending in the last column
+            ((20, 3), (2, 3), 4),
+        ]
+        for (r1, c1), (r2, c2), expected in cases:
+            with self.subTest(start=(r1, c1), end=(r2, c2)):
+                self.assertEqual(bound.move_cost(r1, c1, r2, c2), expected)
 
     def test_steps_join_a_write_that_ends_inside_a_sequence(self):
         self.assertEqual(replay.steps_of([b"A\x1b[3", b"1mB", b"\xc3", b"\xa8C", b"D"]),

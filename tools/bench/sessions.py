@@ -25,7 +25,8 @@ class LineEntry:
 class Part:
     writes: int
     bytes: int
-    bound: Optional[int]    # giroscopio only
+    bound: Optional[int]          # giroscopio only: in any order
+    reading_bound: Optional[int]  # giroscopio only: in reading order
 
 
 @dataclass
@@ -134,10 +135,11 @@ class Round:
         writes = trace.writes(log)
         steps = replay.steps_of([d for _, d in writes])
         texts = replay.play(tm, self.tmp, steps, oflag, f"{program.key}-{term}-{self.number}")
-        costs = None
+        costs = reading = None
         if program.kind == "giroscopio":
             cells, differ = replay.model(steps, oflag, texts)
             costs = bound.steps(cells)
+            reading = bound.reading_steps(cells)
             if differ:
                 notes.append(f"round {self.number}: the terminal model's text differs from tmux's for "
                              f"{program.name} ({term}) after {len(differ)} of {len(steps)} writes, from the "
@@ -146,7 +148,8 @@ class Round:
         def part(start, end):
             members = [w for s in steps[start:end] for w in s[1]]
             return Part(writes=len(members), bytes=sum(len(writes[w][1]) for w in members),
-                        bound=sum(c[1] for c in costs[start:end]) if costs else None)
+                        bound=sum(c[1] for c in costs[start:end]) if costs else None,
+                        reading_bound=sum(reading[start:end]) if reading else None)
 
         first = next((i for i in range(1, len(texts)) if program.ready(texts[i])), None)
         if first is None:
