@@ -55,16 +55,18 @@ void queueKeys(Console& con, std::vector<std::string>& keys) {
   keys.clear();
 }
 
-void takeInput(TerminalHost& h, Console& con) {
+void takeInput(TerminalHost& h, Console& con, bool knownReady = false) {
   std::string bytes;
   std::vector<std::string> keys;
   for (;;) {
-    const ReadResult got = readInput(h, bytes);
+    const ReadResult got = readInput(h, bytes, knownReady);
+    knownReady = false;
     if (got == ReadResult::Nothing) break;
     // The terminal has gone away: nobody is left to play.
     if (got == ReadResult::HungUp) endBySignal(h, con, SIGHUP);
     pushBytes(h.decoder, bytes, nowMs(), keys);
     queueKeys(con, keys);
+    if (got == ReadResult::AllBytes) break;
   }
   expire(h.decoder, nowMs(), keys);
   queueKeys(con, keys);
@@ -132,14 +134,22 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
   const std::int64_t start = nowMs();
   const std::optional<std::int64_t> end =
       w.milliseconds < 0 ? std::nullopt : std::optional<std::int64_t>(start + w.milliseconds);
+  // A wait that takes time starts with its sleep, which ends at once for
+  // input already waiting; one of no time, or with something to act on,
+  // looks first.
+  bool inputWaits = false;
+  bool look = w.milliseconds == 0 || !h.signals.empty() || (w.untilKey && !con.typeAhead.empty());
   for (;;) {
-    takeInput(h, con);
-    actOnSignals(h, con);
-    if (w.untilKey && !con.typeAhead.empty()) break;
-    if (end && nowMs() >= *end) break;
+    if (look) {
+      takeInput(h, con, inputWaits);
+      actOnSignals(h, con);
+      if (w.untilKey && !con.typeAhead.empty()) break;
+      if (end && nowMs() >= *end) break;
+    }
+    look = true;
     std::optional<std::int64_t> wake = end;
     if (auto d = decoderDeadline(h.decoder)) wake = wake ? std::min(*wake, *d) : *d;
-    sleepOnTerminal(h, wake, false);
+    inputWaits = sleepOnTerminal(h, wake, false);
   }
   return static_cast<int>(nowMs() - start);
 }

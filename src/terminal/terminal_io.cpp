@@ -82,17 +82,19 @@ bool sendOutput(TerminalHost& h, std::string_view bytes, std::optional<std::int6
   return false;
 }
 
-ReadResult readInput(TerminalHost& h, std::string& bytes) {
-  // The signal pipe is looked at in the same call: no read of it in vain.
-  pollfd fds[2] = {{h.terminal.in, POLLIN, 0}, {h.signalFd, POLLIN, 0}};
-  const int ready = poll(fds, 2, 0);
-  if (ready > 0 && (fds[1].revents & POLLIN)) takeSignalsNow(h);
-  if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Nothing;
+ReadResult readInput(TerminalHost& h, std::string& bytes, bool knownReady) {
+  if (!knownReady) {
+    // The signal pipe is looked at in the same call: no read of it in vain.
+    pollfd fds[2] = {{h.terminal.in, POLLIN, 0}, {h.signalFd, POLLIN, 0}};
+    const int ready = poll(fds, 2, 0);
+    if (ready > 0 && (fds[1].revents & POLLIN)) takeSignalsNow(h);
+    if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Nothing;
+  }
   char buffer[kReadChunk];
   const ssize_t n = read(h.terminal.in, buffer, sizeof buffer);
   if (n > 0) {
     bytes.assign(buffer, static_cast<std::size_t>(n));
-    return ReadResult::Bytes;
+    return n < static_cast<ssize_t>(sizeof buffer) ? ReadResult::AllBytes : ReadResult::Bytes;
   }
   // A terminal left non-blocking by an earlier program says EAGAIN for "not yet".
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return ReadResult::Nothing;

@@ -36,8 +36,11 @@ bool stopOrEndWaits(const TerminalHost& h);
 bool sendOutput(TerminalHost& h, std::string_view bytes,
                 std::optional<std::int64_t> deadlineMs = std::nullopt);
 
-enum class ReadResult { Bytes, Nothing, HungUp };
-// What the terminal has sent; Nothing when it has sent nothing yet.
-ReadResult readInput(TerminalHost& h, std::string& bytes);
+// AllBytes: a read that did not fill its buffer took all the terminal had
+// sent, so there is no need to ask again at once.
+enum class ReadResult { Bytes, AllBytes, Nothing, HungUp };
+// What the terminal has sent; Nothing when it has sent nothing yet. With
+// knownReady (a sleep has just said input waits) it reads without asking.
+ReadResult readInput(TerminalHost& h, std::string& bytes, bool knownReady = false);
 
 }  // namespace giro
