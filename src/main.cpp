@@ -11,10 +11,9 @@
 #include <ctime>
 
 #include "console/codeset.h"
-#include "console/colour.h"
 #include "consultation/consultation.h"
 #include "terminal/terminal_host.h"
-#include "terminal/terminfo.h"
+#include "terminal/terminal_type.h"
 
 namespace {
 
@@ -78,16 +77,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  giro::RenderOptions options;
-  const giro::TerminfoFacts facts = giro::lookUpTerminfo(term);
-  options.depth = giro::colourDepthFor(term, environment("COLORTERM"), facts);
-  options.backgroundErase = giro::erasesInBackground(term, facts);
-  options.consoleFont = options.depth == giro::ColourDepth::LinuxConsole;
-  options.utf8 = giro::namesUtf8(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"));
+  const giro::TerminalType type{
+      term, environment("COLORTERM"),
+      giro::namesUtf8(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"))};
 
   giro::Console con;
   giro::TerminalHost host;
-  if (!giro::openTerminalHost(host, con, options)) {
+  if (!giro::openTerminalHost(host, con, type)) {
     std::fputs("giroscopio: cannot set up the terminal\n", stderr);
     return 1;
   }

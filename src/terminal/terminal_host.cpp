@@ -11,6 +11,7 @@
 
 #include "terminal/signals.h"
 #include "terminal/terminal_io.h"
+#include "terminal/terminfo.h"
 
 namespace giro {
 
@@ -24,6 +25,18 @@ void flush(TerminalHost& h, const Console& con, bool write = true) {
   if (!write || h.output.empty()) return;
   sendOutput(h, h.output);
   h.output.clear();
+}
+
+// The first screen goes out with what the type's name tells, the entry read
+// only then, off the way to it: when the entry tells otherwise, the screen is
+// drawn again in full at once.
+void readTerminfoEntry(TerminalHost& h, const Console& con) {
+  h.entryRead = true;
+  const RenderOptions options = renderOptionsFor(h.type, lookUpTerminfo(h.type.term.c_str()));
+  if (options == h.renderer.options) return;
+  h.renderer.options = options;
+  invalidateRenderer(h.renderer);
+  flush(h, con);
 }
 
 // The last screen in the standard colours, the cursor shown, then every mode
@@ -131,6 +144,7 @@ void actOnSignals(TerminalHost& h, Console& con) {
 
 int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
   flush(h, con, w.milliseconds != 0);
+  if (w.milliseconds != 0 && !h.entryRead) readTerminfoEntry(h, con);
   const std::int64_t start = nowMs();
   const std::optional<std::int64_t> end =
       w.milliseconds < 0 ? std::nullopt : std::optional<std::int64_t>(start + w.milliseconds);
@@ -156,7 +170,7 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
 
 }  // namespace
 
-bool openTerminalHost(TerminalHost& h, Console& con, const RenderOptions& options) {
+bool openTerminalHost(TerminalHost& h, Console& con, const TerminalType& type) {
   h.signalFd = installSignalPipe(h.terminal.wayBack);
   // The renderer hides the cursor and sets colours from its first render on.
   if (h.signalFd < 0 || !enterRawMode(h.terminal) ||
@@ -166,7 +180,8 @@ bool openTerminalHost(TerminalHost& h, Console& con, const RenderOptions& option
   }
   armStopSignals(h.terminal.wayBack);
   armFatalSignals(h.terminal.wayBack);
-  h.renderer.options = options;
+  h.type = type;
+  h.renderer.options = renderOptionsFor(type, TerminfoFacts{});
   readWindowSize(h);
 
   con.host.wait = [&h](Console& c, Wait w) { return waitOnTerminal(h, c, w); };

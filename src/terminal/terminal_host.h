@@ -9,11 +9,14 @@
 #include "console/key_decoder.h"
 #include "console/renderer.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_type.h"
 
 namespace giro {
 
 struct TerminalHost {
   Terminal terminal;
+  TerminalType type;
+  bool entryRead = false;  // the type's terminfo entry has been looked up
   Renderer renderer;
   KeyDecoder decoder;
   int signalFd = -1;
@@ -25,6 +28,6 @@ struct TerminalHost {
 
 // Takes the terminal (raw mode, hidden cursor, signal handlers) and connects
 // the console to it. False when the terminal cannot be set up.
-bool openTerminalHost(TerminalHost& host, Console& con, const RenderOptions& options);
+bool openTerminalHost(TerminalHost& host, Console& con, const TerminalType& type);
 
 }  // namespace giro

@@ -8,9 +8,11 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,7 +46,9 @@ struct NestedRun {
   explicit NestedRun(const std::string& programEnvironment) {
     if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a directory for the run");
     // The inner server goes with its last client, when the pane closes.
-    std::ofstream(dir + "/conf") << "set -g status off\nset -s exit-unattached on\nset -s escape-time 0\n";
+    // The outer pane shows 24-bit colour as it came.
+    std::ofstream(dir + "/conf") << "set -g status off\nset -s exit-unattached on\nset -s escape-time 0\n"
+                                    "set -as terminal-features ',*:RGB'\n";
     const std::string program =
         "env " + programEnvironment + " script -q -f -c " + GIROSCOPIO_BINARY + " " + dir + "/log";
     options.environment = {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}};
@@ -112,14 +116,33 @@ struct EraseCase {
   const char* term;
   bool erases;  // the type's entry has bce
   ColourDepth depth;
+  // The first screen goes out as the built-in table has the type, before the
+  // entry is read; when the entry tells otherwise, it is drawn again.
+  bool tableAgrees;
+  const char* entry = nullptr;  // the source of a private entry; none: the system's
 };
 void PrintTo(const EraseCase& c, std::ostream* out) { *out << c.term; }
+
+// A terminfo directory of its own, with one entry compiled into it by tic.
+struct PrivateEntry {
+  std::string dir = testing::TempDir() + "giro-terminfo-XXXXXX";
+
+  explicit PrivateEntry(const char* source) {
+    if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a directory for the entry");
+    std::ofstream(dir + "/entry.src") << source << "\n";
+    const std::string tic = "tic -x -o '" + dir + "' '" + dir + "/entry.src'";
+    if (std::system(tic.c_str()) != 0) throw std::runtime_error("tic refused the entry");
+  }
+  ~PrivateEntry() { std::filesystem::remove_all(dir); }
+};
 
 class ErasedBlanks : public testing::TestWithParam<EraseCase> {};
 
 TEST_P(ErasedBlanks, ShowTheBlueBackgroundAndAreUsedOnlyWhereTheTypeHasBce) {
   const EraseCase& k = GetParam();
-  NestedRun run(std::string("TERM=") + k.term + " LANG=C.UTF-8");
+  std::optional<PrivateEntry> entry;
+  if (k.entry) entry.emplace(k.entry);
+  NestedRun run(std::string("TERM=") + k.term + " LANG=C.UTF-8" + (entry ? " TERMINFO=" + entry->dir : ""));
   std::string log;
   {
     TmuxSession tmux(run.options);
@@ -139,22 +162,42 @@ TEST_P(ErasedBlanks, ShowTheBlueBackgroundAndAreUsedOnlyWhereTheTypeHasBce) {
   }
 
   ASSERT_NE(log.find("NOME:"), std::string::npos) << "the log holds the card";
-  const bool erasedRows = log.find("\x1b[K") != std::string::npos || log.find("\x1b[J") != std::string::npos;
+  // The screen is drawn again only when the entry tells otherwise; what the
+  // entry decided goes out from its full clear on.
+  const std::size_t firstClear = log.find("\x1b[2J"), lastClear = log.rfind("\x1b[2J");
+  ASSERT_NE(firstClear, std::string::npos);
+  if (k.tableAgrees) {
+    EXPECT_EQ(firstClear, lastClear) << "drawn again for nothing";
+  } else {
+    EXPECT_LT(firstClear, lastClear) << "not drawn again as the entry has it";
+  }
+  const std::string_view byEntry = std::string_view(log).substr(lastClear);
+  const bool erasedRows =
+      byEntry.find("\x1b[K") != std::string::npos || byEntry.find("\x1b[J") != std::string::npos;
   EXPECT_EQ(erasedRows, k.erases);
-  // Without bce the one clear is in the terminal's own colours.
+  // Without bce the clear is in the terminal's own colours.
   if (!k.erases) {
-    EXPECT_NE(log.find("\x1b[0m\x1b[2J"), std::string::npos);
-    EXPECT_EQ(log.find("\x1b[2J"), log.find("\x1b[0m\x1b[2J") + 4);
+    EXPECT_EQ(log.substr(lastClear - 4, 8), "\x1b[0m\x1b[2J");
   }
 }
 
 // The entry has the last word: screen-bce has bce although screen has not,
-// and xterm-r6 has none although xterm has.
-INSTANTIATE_TEST_SUITE_P(TerminalTypes, ErasedBlanks,
-                         testing::Values(EraseCase{"xterm-256color", true, ColourDepth::Cube256},
-                                         EraseCase{"screen-256color", false, ColourDepth::Cube256},
-                                         EraseCase{"screen-256color-bce", true, ColourDepth::Cube256},
-                                         EraseCase{"xterm-r6", false, ColourDepth::Ansi16}));
+// and xterm-r6 has none although xterm has; so have entries of types the
+// table knows otherwise or not at all, and one that shows 24-bit colour.
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTypes, ErasedBlanks,
+    testing::Values(
+        EraseCase{"xterm-256color", true, ColourDepth::Cube256, true},
+        EraseCase{"screen-256color", false, ColourDepth::Cube256, true},
+        EraseCase{"screen-256color-bce", true, ColourDepth::Cube256, false},
+        EraseCase{"xterm-r6", false, ColourDepth::Ansi16, false},
+        EraseCase{"xterm-giro-256color", false, ColourDepth::Cube256, false,
+                  "xterm-giro-256color|xterm-256color without bce,\n\tbce@, use=xterm-256color,"},
+        EraseCase{"giro-256color", true, ColourDepth::Cube256, false,
+                  "giro-256color|unknown to the table with bce,\n\tuse=xterm-256color,"},
+        EraseCase{
+            "giro-direct", true, ColourDepth::TrueColour, false,
+            "giro-direct|unknown to the table with bce and 24-bit colour,\n\tRGB, use=xterm-256color,"}));
 
 // The SGR parameter lists in the bytes, each with a ';' on either side.
 std::vector<std::string> sgrLists(std::string_view bytes) {

@@ -40,7 +40,7 @@ void endingSignalDuringTheFlushOfAKeyWait() {
   Console con;
   TerminalHost host;
   host.terminal.in = host.terminal.out = pty.slave;
-  if (pty.slave < 0 || !openTerminalHost(host, con, RenderOptions{}) || !fillOutput(pty)) _exit(2);
+  if (pty.slave < 0 || !openTerminalHost(host, con, TerminalType{}) || !fillOutput(pty)) _exit(2);
   std::thread([] {
     std::this_thread::sleep_for(100ms);
     kill(getpid(), SIGTERM);
