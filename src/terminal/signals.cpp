@@ -57,12 +57,10 @@ void onFatalSignal(int sig) {
 }
 
 // No SA_RESTART: a write the terminal does not take must come back with
-// EINTR, so that the signal is seen.
+// EINTR, so that the signal is seen. One call sets the handler and tells
+// what was there, which is put back at once when it must stay; the caller
+// holds every signal meanwhile, so that none reaches the handler then.
 void install(WayBack& w, int sig, void (*handler)(int), bool keepIgnored) {
-  struct sigaction found {};
-  if (sigaction(sig, nullptr, &found) != 0) return;
-  if (keepIgnored && found.sa_handler == SIG_IGN) return;
-  if (!pushUndoDisposition(w, sig, found)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -70,7 +68,12 @@ void install(WayBack& w, int sig, void (*handler)(int), bool keepIgnored) {
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_NODEFER;
   }
-  sigaction(sig, &action, nullptr);
+  struct sigaction found {};
+  if (sigaction(sig, &action, &found) != 0) return;
+  // Put back to SIG_IGN, a signal that came meanwhile is dropped, as it
+  // would have been.
+  if ((keepIgnored && found.sa_handler == SIG_IGN) || !pushUndoDisposition(w, sig, found))
+    sigaction(sig, &found, nullptr);
 }
 
 }  // namespace
@@ -90,6 +93,7 @@ int installSignalPipe(WayBack& w) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   signalWriteFd = fds[1];
+  const AllSignalsHeld held;
   for (int sig : kEnding) install(w, sig, onSignal, true);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(w, sig, onSignal, true);
   install(w, SIGCONT, onSignal, false);
@@ -109,11 +113,13 @@ int takeSignals(int pipeFd, int* out, int room) {
 }
 
 void armStopSignals(WayBack& w) {
+  const AllSignalsHeld held;
   for (int sig : kStopping) install(w, sig, onSignal, true);
 }
 
 void armFatalSignals(WayBack& w) {
   fatalWayBack = &w;
+  const AllSignalsHeld held;
   for (int sig : kFatal) install(w, sig, onFatalSignal, false);
 }
 

@@ -77,22 +77,16 @@ void redo(const WayBack& w, const UndoStep& s) {
     tcsetattr(s.target, TCSANOW, &w.modes[static_cast<std::size_t>(s.index)].set);
 }
 
-// No handler runs between two steps, so a signal never finds the list half
-// given back.
-struct AllSignalsHeld {
-  sigset_t before;
-  explicit AllSignalsHeld(int except = 0) {
-    sigset_t all;
-    sigfillset(&all);
-    if (except != 0) sigdelset(&all, except);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-  }
-  ~AllSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
-  AllSignalsHeld(const AllSignalsHeld&) = delete;
-  AllSignalsHeld& operator=(const AllSignalsHeld&) = delete;
-};
-
 }  // namespace
+
+AllSignalsHeld::AllSignalsHeld(int except) {
+  sigset_t all;
+  sigfillset(&all);
+  if (except != 0) sigdelset(&all, except);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+}
+
+AllSignalsHeld::~AllSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
 
 bool pushUndoBytes(WayBack& w, int fd, std::string_view bytes) {
   UndoStep step{};
@@ -118,8 +112,10 @@ bool pushUndoDisposition(WayBack& w, int signal, const struct sigaction& found) 
   kept.siginfoHandler = found.sa_sigaction;
   kept.flags = found.sa_flags;
   kept.mask = 0;
-  for (int sig = 1; sig <= kMaskedSignals; ++sig)
-    if (sigismember(&found.sa_mask, sig) == 1) kept.mask |= std::uint64_t{1} << (sig - 1);
+  // A mask matters only to a handler that runs, and most are found without.
+  if (found.sa_handler != SIG_DFL && found.sa_handler != SIG_IGN)
+    for (int sig = 1; sig <= kMaskedSignals; ++sig)
+      if (sigismember(&found.sa_mask, sig) == 1) kept.mask |= std::uint64_t{1} << (sig - 1);
   UndoStep step{};
   step.index = w.dispositionCount;
   if (!push(w, UndoKind::Disposition, signal, step)) return false;

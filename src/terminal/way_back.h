@@ -64,6 +64,17 @@ bool pushUndoBytes(WayBack& w, int fd, std::string_view bytes);
 bool pushUndoModes(WayBack& w, int fd, const termios& found, const termios& set);
 bool pushUndoDisposition(WayBack& w, int signal, const struct sigaction& found);
 
+// Every signal but `except` held for the object's life: giving back, no
+// handler runs between two steps, so a signal never finds the list half
+// given back; installing, none reaches a handler put in only for a moment.
+struct AllSignalsHeld {
+  sigset_t before;
+  explicit AllSignalsHeld(int except = 0);
+  ~AllSignalsHeld();
+  AllSignalsHeld(const AllSignalsHeld&) = delete;
+  AllSignalsHeld& operator=(const AllSignalsHeld&) = delete;
+};
+
 void giveTerminalBack(WayBack& w, Scope scope);
 void takeTerminalAgain(WayBack& w);
 

@@ -170,6 +170,21 @@ TEST(EndedBySignalsQueuedWhileStopped, StillLeavesTheLastScreenInStandardColours
   EXPECT_EQ(cellsOn(last, background), 0) << last.text();
 }
 
+// Signals ignored where the program was started (nohup, a shell's
+// background job) stay ignored: they neither end it nor reach its handlers.
+TEST(IgnoredAtTheStart, SignalsStayIgnoredAndThePlayGoesOn) {
+  SessionOptions options = markedSession();
+  options.command = {"/bin/sh", "-c", "trap '' INT HUP USR1 RTMIN; exec \"$0\"", GIROSCOPIO_BINARY};
+  TmuxSession tmux(options);
+  ASSERT_TRUE(playTo(tmux, Phase::Title));
+  for (int signal : {SIGINT, SIGHUP, SIGUSR1, SIGRTMIN}) tmux.signalProgram(signal);
+  EXPECT_FALSE(tmux.waitForExit(500ms)) << "ended by an ignored signal";
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(tmux.waitForExit());
+  EXPECT_EQ(tmux.exitStatus(), 0);
+  EXPECT_TRUE(modesKept(tmux));
+}
+
 // A fault of the program, here sent from outside: the handler gives the
 // terminal back with the steps built beforehand, and the program dies by the
 // signal's own default, so the shell sees what happened.
