@@ -1,7 +1,9 @@
 #include "console/colour.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
@@ -104,23 +106,44 @@ int nearestAnsi8(Rgb c) {
   return best;
 }
 
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
 std::string sgrFor(Rgb c, ColourDepth depth, const AnsiCodes& codes) {
+  std::string sgr;
   switch (depth) {
-    case ColourDepth::LinuxConsole: {
-      if (codes.normal == kBackground.normal) return std::to_string(codes.normal + nearestAnsi8(c));
-      const int index = nearestAnsi16(c);
-      return std::string(index < 8 ? kIntensityOff : kIntensityOn) + std::to_string(codes.normal + index % 8);
-    }
+    case ColourDepth::LinuxConsole:
+      if (codes.normal == kBackground.normal) {
+        appendNumber(sgr, codes.normal + nearestAnsi8(c));
+      } else {
+        const int index = nearestAnsi16(c);
+        sgr = index < 8 ? kIntensityOff : kIntensityOn;
+        appendNumber(sgr, codes.normal + index % 8);
+      }
+      return sgr;
     case ColourDepth::TrueColour:
-      return std::string(codes.extended) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
-             std::to_string(c.b);
+      sgr = codes.extended;
+      sgr += ";2;";
+      appendNumber(sgr, c.r);
+      sgr += ';';
+      appendNumber(sgr, c.g);
+      sgr += ';';
+      appendNumber(sgr, c.b);
+      return sgr;
     case ColourDepth::Cube256:
-      return std::string(codes.extended) + ";5;" + std::to_string(nearestCube256(c));
+      sgr = codes.extended;
+      sgr += ";5;";
+      appendNumber(sgr, nearestCube256(c));
+      return sgr;
     case ColourDepth::Ansi16:
       break;
   }
-  int index = nearestAnsi16(c);
-  return std::to_string(index < 8 ? codes.normal + index : codes.bright + index - 8);
+  const int index = nearestAnsi16(c);
+  appendNumber(sgr, index < 8 ? codes.normal + index : codes.bright + index - 8);
+  return sgr;
 }
 
 }  // namespace
@@ -152,13 +175,14 @@ bool erasesInBackground(std::string_view term, const TerminfoFacts& facts) {
 
 int nearestCube256(Rgb c) {
   int r = nearestLevel(c.r), g = nearestLevel(c.g), b = nearestLevel(c.b);
-  int best = kCubeFirst + 36 * r + 6 * g + b;
-  int bestDistance = distance(c, cube256Colour(best));
-  for (int step = 0; step < kGreySteps; ++step) {
-    int d = distance(c, cube256Colour(kGreyFirst + step));
-    if (d < bestDistance) best = kGreyFirst + step, bestDistance = d;
-  }
-  return best;
+  const int cube = kCubeFirst + 36 * r + 6 * g + b;
+  // The distance to the grey v is 3 (v - m)^2 and a constant, m the mean of
+  // the channels: the nearest grey is the one nearest m, the darker of two
+  // as near. With v = 8 + 10 step, that is the step nearest (sum - 24) / 30.
+  const int beyondHalf = c.r + c.g + c.b - 39;
+  const int step = beyondHalf <= 0 ? 0 : std::min((beyondHalf + 29) / 30, kGreySteps - 1);
+  const int grey = kGreyFirst + step;
+  return distance(c, cube256Colour(grey)) < distance(c, cube256Colour(cube)) ? grey : cube;
 }
 
 Rgb cube256Colour(int index) {

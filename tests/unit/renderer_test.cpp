@@ -842,6 +842,23 @@ TEST(Colour, NearestColourPicks) {
   }
 }
 
+// Of the cube and the grey ramp, the entry nearest by distance; between two
+// greys as near, the darker.
+TEST(Colour, TheNearest256ColourEntryIsTheCubesOrTheGreyRamps) {
+  struct Case {
+    Rgb colour;
+    int index;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 0}, 16},        {{255, 255, 255}, 231}, {{250, 250, 250}, 231},
+      {{8, 8, 8}, 232},       {{238, 238, 238}, 255}, {{23, 23, 23}, 233},
+      {{100, 100, 110}, 242}, {{170, 85, 0}, 130},    {{0, 0, 170}, 19},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(nearestCube256(k.colour), k.index)
+        << int(k.colour.r) << "," << int(k.colour.g) << "," << int(k.colour.b);
+}
+
 TEST(Colour, TheConsoleSaysIntensityWithEveryForeground) {
   // Colour numbers 0..15 of the standard palette on the console.
   const std::array<const char*, 16> foreground = {"22;30", "22;34", "22;32", "22;36", "22;31", "22;35",
