@@ -10,7 +10,6 @@
 namespace giro {
 namespace {
 
-constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J";
 constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kEraseToRowEnd = "\x1b[K";
@@ -118,18 +117,30 @@ void setCursorShown(Renderer& r, bool shown, std::string& out) {
   r.cursorShown = shown;
 }
 
+// The shorter SGR of two: the colours that change, or a reset and the
+// colours that are not the terminal's own. A pen not known may hold
+// attributes whoever had the terminal before left, which only a reset clears.
 void setPen(Renderer& r, int fg, int bg, std::string& out) {
+  const bool known = r.penFg != kPenUnknown && r.penBg != kPenUnknown;
   const bool newFg = r.penFg != fg, newBg = r.penBg != bg;
-  if (!newFg && !newBg) return;
-  if (fg == kOwnColour && bg == kOwnColour) {
-    out += kResetColours;
+  if (known && !newFg && !newBg) return;
+  const std::string& fgSgr = r.pens.fg[fg];
+  const std::string& bgSgr = r.pens.bg[bg];
+  const bool ownFg = fg == kOwnColour, ownBg = bg == kOwnColour;
+  const std::size_t changes = (newFg ? fgSgr.size() : 0) + (newBg ? bgSgr.size() : 0) + (newFg && newBg);
+  const std::size_t reset =
+      ownFg && ownBg ? 0 : 1 + (ownFg ? 0 : 1 + fgSgr.size()) + (ownBg ? 0 : 1 + bgSgr.size());
+  out += "\x1b[";
+  if (!known || reset < changes) {
+    if (!ownFg || !ownBg) out += '0';
+    if (!ownFg) (out += ';') += fgSgr;
+    if (!ownBg) (out += ';') += bgSgr;
   } else {
-    out += "\x1b[";
-    if (newFg) out += r.pens.fg[fg];
+    if (newFg) out += fgSgr;
     if (newFg && newBg) out += ';';
-    if (newBg) out += r.pens.bg[bg];
-    out += 'm';
+    if (newBg) out += bgSgr;
   }
+  out += 'm';
   r.penFg = fg;
   r.penBg = bg;
 }
@@ -164,9 +175,9 @@ void putCell(Renderer& r, int row, int col, ShownCell cell, std::string& out) {
 
 void showNotice(Renderer& r, std::string& out) {
   setCursorShown(r, false, out);
-  out += kResetColours;
+  forgetPen(r);
+  setPen(r, kOwnColour, kOwnColour, out);
   out += kClearAll;
-  r.penFg = r.penBg = kOwnColour;
   r.cursorRow = r.cursorCol = 0;
   moveCursor(r, 1, 1, out);
   out += kSmallWindowNotice.substr(0, static_cast<std::size_t>(std::max(r.termCols, 0)));
@@ -199,19 +210,28 @@ void rewriteGap(Renderer& r, int row, int col, std::string& out) {
   r.cursorCol = col;
 }
 
+// The foreground of the pen an erase in `bg` leaves: the pen's own, unless
+// the SGR changes the background anyway; then it may as well bring the
+// colour of the first ink from cell index `from` to `to`.
+int erasePenFg(const Renderer& r, const Screen& s, int from, int to, std::uint8_t bg) {
+  if (r.penBg == bg && r.penFg != kPenUnknown) return r.penFg;
+  for (int i = from; i < to; ++i)
+    if (!blankGlyph(s.cells[i].ch)) return looks(r, s, s.cells[i]).fg;
+  return r.penFg == kPenUnknown ? kOwnColour : r.penFg;
+}
+
 // The whole screen cleared: in the background most cells want where the
 // clear fills with it and reaches no cell beyond the model's, else in the
 // terminal's own.
 void clearWhole(Renderer& r, const Screen& s, std::string& out) {
-  out += kResetColours;
-  r.penFg = r.penBg = kOwnColour;
+  forgetPen(r);
   std::uint8_t clearBg = kOwnColour;
   if (r.options.backgroundErase && screenEndEraseFits(r)) {
     std::array<int, kPenColours> uses{};
     for (int i = 0; i < shownRows(r) * kCols; ++i) ++uses[looks(r, s, s.cells[i]).bg];
     clearBg = static_cast<std::uint8_t>(std::max_element(uses.begin(), uses.end()) - uses.begin());
   }
-  setPen(r, kOwnColour, clearBg, out);
+  setPen(r, erasePenFg(r, s, 0, shownRows(r) * kCols, clearBg), clearBg, out);
   out += kClearAll;
   r.shown.fill(ShownCell{' ', kOwnColour, clearBg});
   r.drawnKnown = false;
@@ -221,8 +241,10 @@ void clearWhole(Renderer& r, const Screen& s, std::string& out) {
 // once, when first asked for.
 struct Pass {
   const Screen& screen;
-  int blankTail = -1;  // index of the first cell of the blank end; -1: not yet found
-  bool done = false;   // the rest of the screen is already as it must be
+  int blankTail = -1;         // index of the first cell of the blank end; -1: not yet found
+  bool done = false;          // the rest of the screen is already as it must be
+  int firstChange = -1;       // index of the first cell drawn; -1: none
+  bool mayEraseBelow = true;  // false while a row is drawn a second way, to be undone
 };
 
 // The blank end of the screen: from there on every cell is a blank in one
@@ -239,26 +261,43 @@ int blankTail(const Renderer& r, Pass& p) {
   return p.blankTail = i;
 }
 
+// A row as the model wants it, and which of its cells the terminal does not
+// show so.
+struct RowWants {
+  std::array<ShownCell, kCols> want;
+  std::array<bool, kCols> changed;
+};
+
+int markChanges(const Renderer& r, int row, RowWants& w) {
+  const int base = (row - 1) * kCols;
+  int count = 0;
+  for (int c = 0; c < kCols; ++c) {
+    w.changed[c] = !sameLook(r.shown[base + c], w.want[c]);
+    count += w.changed[c];
+  }
+  return count;
+}
+
 // Erases blanks from column index c where that costs less than writing them;
 // returns the column index to go on from, or c when nothing was erased.
-int eraseBlanks(Renderer& r, Pass& p, int row, int c, const std::array<ShownCell, kCols>& want,
-                const std::array<bool, kCols>& changed, std::string& out) {
-  const std::uint8_t bg = want[c].bg;
+int eraseBlanks(Renderer& r, Pass& p, int row, int c, const RowWants& w, std::string& out) {
+  const std::uint8_t bg = w.want[c].bg;
   int end = c, lastChanged = c;
-  while (end + 1 < kCols && want[end + 1].ch == ' ' && want[end + 1].bg == bg) {
+  while (end + 1 < kCols && w.want[end + 1].ch == ' ' && w.want[end + 1].bg == bg) {
     ++end;
-    if (changed[end]) lastChanged = end;
+    if (w.changed[end]) lastChanged = end;
   }
   const int blanks = lastChanged - c + 1;
   const int base = (row - 1) * kCols;
   const bool toRowEnd = end == kCols - 1 && rowEndEraseFits(r);
-  const bool toScreenEnd = toRowEnd && screenEndEraseFits(r) && base + c >= blankTail(r, p) &&
+  const bool toScreenEnd = toRowEnd && p.mayEraseBelow && screenEndEraseFits(r) &&
+                           base + c >= blankTail(r, p) &&
                            (row < shownRows(r) || blanks >= kShortestRowEndErase);
   if (!toScreenEnd && !(toRowEnd && blanks >= kShortestRowEndErase) && blanks < kShortestCharacterErase)
     return c;
 
   moveCursor(r, row, c + 1, out);
-  setPen(r, r.penFg == kPenUnknown ? want[c].fg : r.penFg, bg, out);
+  setPen(r, r.penFg == kPenUnknown ? w.want[c].fg : r.penFg, bg, out);
   const ShownCell blank{' ', static_cast<std::uint8_t>(r.penFg), bg};
   const auto from = r.shown.begin() + base + c;
   if (toScreenEnd) {
@@ -279,24 +318,16 @@ int eraseBlanks(Renderer& r, Pass& p, int row, int c, const std::array<ShownCell
   return c + blanks;
 }
 
-void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
-  const int base = (row - 1) * kCols;
-  std::array<ShownCell, kCols> want;
-  std::array<bool, kCols> changed;
-  bool any = false;
-  for (int c = 0; c < kCols; ++c) {
-    want[c] = looks(r, p.screen, p.screen.cells[base + c]);
-    changed[c] = !sameLook(r.shown[base + c], want[c]);
-    any = any || changed[c];
-  }
-  if (!any) return;
+// Cell by cell: each changed cell written, runs of blanks erased where that
+// is cheaper.
+void drawRowCells(Renderer& r, Pass& p, int row, const RowWants& w, std::string& out) {
   for (int c = 0; c < kCols;) {
-    if (!changed[c]) {
+    if (!w.changed[c]) {
       ++c;
       continue;
     }
-    if (want[c].ch == ' ' && canErase(r, want[c].bg)) {
-      const int next = eraseBlanks(r, p, row, c, want, changed, out);
+    if (w.want[c].ch == ' ' && canErase(r, w.want[c].bg)) {
+      const int next = eraseBlanks(r, p, row, c, w, out);
       if (p.done) return;
       if (next != c) {
         c = next;
@@ -304,18 +335,92 @@ void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
       }
     }
     rewriteGap(r, row, c + 1, out);
-    putCell(r, row, c + 1, want[c], out);
+    putCell(r, row, c + 1, w.want[c], out);
     ++c;
   }
 }
 
+// What drawing a row changes, kept so that the row can be drawn a second way
+// and the cheaper kept.
+struct RowState {
+  int penFg, penBg, cursorRow, cursorCol;
+  std::array<ShownCell, kCols> cells;
+};
+
+RowState keepRow(const Renderer& r, int row) {
+  RowState k{r.penFg, r.penBg, r.cursorRow, r.cursorCol, {}};
+  std::copy_n(r.shown.begin() + (row - 1) * kCols, kCols, k.cells.begin());
+  return k;
+}
+
+void restoreRow(Renderer& r, int row, const RowState& k) {
+  r.penFg = k.penFg;
+  r.penBg = k.penBg;
+  r.cursorRow = k.cursorRow;
+  r.cursorCol = k.cursorCol;
+  std::copy(k.cells.begin(), k.cells.end(), r.shown.begin() + (row - 1) * kCols);
+}
+
+// The row erased from column index `from` to its end, then only the cells
+// that differ from the erased blank drawn: cheaper where old text must go
+// between the new.
+void drawRowErased(Renderer& r, Pass& p, int row, int from, RowWants& w, std::string& out) {
+  const std::uint8_t bg = w.want[kCols - 1].bg;
+  const int base = (row - 1) * kCols;
+  moveCursor(r, row, from + 1, out);
+  setPen(r, erasePenFg(r, p.screen, base + from, base + kCols, bg), bg, out);
+  out += kEraseToRowEnd;
+  std::fill(r.shown.begin() + base + from, r.shown.begin() + base + kCols,
+            ShownCell{' ', static_cast<std::uint8_t>(r.penFg), bg});
+  markChanges(r, row, w);
+  p.mayEraseBelow = false;
+  drawRowCells(r, p, row, w, out);
+  p.mayEraseBelow = true;
+}
+
+void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
+  const int base = (row - 1) * kCols;
+  RowWants w;
+  for (int c = 0; c < kCols; ++c) w.want[c] = looks(r, p.screen, p.screen.cells[base + c]);
+  const int changes = markChanges(r, row, w);
+  if (changes == 0) return;
+  const int first = static_cast<int>(std::find(w.changed.begin(), w.changed.end(), true) - w.changed.begin());
+  if (p.firstChange < 0) p.firstChange = base + first;
+  // The erase pays only where some text must go and more than one cell changes.
+  const std::uint8_t endBg = w.want[kCols - 1].bg;
+  bool textGoes = false;
+  if (changes > 1 && rowEndEraseFits(r) && canErase(r, endBg))
+    for (int c = first; c < kCols && !textGoes; ++c)
+      textGoes = w.changed[c] && w.want[c].ch == ' ' && w.want[c].bg == endBg;
+  if (!textGoes) {
+    drawRowCells(r, p, row, w, out);
+    return;
+  }
+  const RowState start = keepRow(r, row);
+  const std::size_t before = out.size();
+  drawRowCells(r, p, row, w, out);
+  // Erased to the screen's end: the rows below are as they must be too.
+  if (p.done) return;
+  const RowState byCells = keepRow(r, row);
+  restoreRow(r, row, start);
+  std::string erased;
+  drawRowErased(r, p, row, first, w, erased);
+  if (erased.size() < out.size() - before) {
+    out.resize(before);
+    out += erased;
+  } else {
+    restoreRow(r, row, byCells);
+  }
+}
+
 // Row by row, left to right: the bytes follow the reading order. A row the
-// model still holds as last drawn needs no look.
-void drawCells(Renderer& r, const Screen& s, std::string& out) {
+// model still holds as last drawn needs no look. Gives the index of the
+// first cell drawn, -1 when none was.
+int drawCells(Renderer& r, const Screen& s, std::string& out) {
   const bool sameColours = r.drawnKnown && r.drawnPalette == s.palette && r.drawnOwnColours == r.ownColours;
   r.wholeUnknown = false;
   r.noticeUp = false;
-  if (sameColours && std::memcmp(r.drawn.data(), s.cells.data(), sizeof s.cells) == 0) return;
+  if (sameColours && std::memcmp(r.drawn.data(), s.cells.data(), sizeof s.cells) == 0) return -1;
   Pass pass{s};
   for (int row = 1; row <= shownRows(r) && !pass.done; ++row) {
     const std::size_t base = static_cast<std::size_t>(row - 1) * kCols;
@@ -327,6 +432,7 @@ void drawCells(Renderer& r, const Screen& s, std::string& out) {
   r.drawnPalette = s.palette;
   r.drawnOwnColours = r.ownColours;
   r.drawnKnown = true;
+  return pass.firstChange;
 }
 
 // Column 81, the pending wrap, shows at column 80.
@@ -334,6 +440,83 @@ void placeCursor(Renderer& r, const Screen& s, std::string& out) {
   int rows = tooSmall(r) ? std::max(r.termRows, 1) : shownRows(r);
   int cols = std::clamp(r.termCols, 1, kCols);
   moveCursor(r, std::clamp(s.row, 1, rows), std::clamp(s.col, 1, cols), out);
+}
+
+// The changed cells, with the cursor hidden while the model hides it and
+// then placed where it has it. Gives the index of the first cell drawn, -1
+// when none was.
+int drawChanges(Renderer& r, const Screen& s, std::string& out) {
+  if (!s.cursorVisible) setCursorShown(r, false, out);
+  const int firstChange = drawCells(r, s, out);
+  if (s.cursorVisible) {
+    placeCursor(r, s, out);
+    setCursorShown(r, true, out);
+  }
+  return firstChange;
+}
+
+// What the terminal's cursor and pen were before a render.
+struct RenderStart {
+  int row, col;
+  std::optional<bool> shown;
+  int penFg, penBg;
+};
+
+// The fewest bytes that drawing the cells from index `from` on over an
+// erase can take: the glyphs that show ink, counted up to `enough`.
+std::size_t inkBytes(const Renderer& r, const Screen& s, int from, std::size_t enough) {
+  std::size_t bytes = 0;
+  for (int i = from; i < shownRows(r) * kCols && bytes < enough; ++i)
+    if (!blankGlyph(s.cells[i].ch)) bytes += r.glyphs.length[s.cells[i].ch];
+  return bytes;
+}
+
+// The screen erased from cell index `from` to its end, in the background
+// its last cell wants.
+void eraseFrom(Renderer& r, const Screen& s, int from, std::string& out) {
+  const std::uint8_t bg = looks(r, s, s.cells[shownRows(r) * kCols - 1]).bg;
+  moveCursor(r, from / kCols + 1, from % kCols + 1, out);
+  setPen(r, erasePenFg(r, s, from, shownRows(r) * kCols, bg), bg, out);
+  out += kEraseBelow;
+  std::fill(r.shown.begin() + from, r.shown.begin() + shownRows(r) * kCols,
+            ShownCell{' ', static_cast<std::uint8_t>(r.penFg), bg});
+  r.drawnKnown = false;
+}
+
+// Where the changes cost more than the screen erased (whole, or from its
+// first change on) and only its ink drawn again, the erase goes instead.
+void redrawIfCheaper(Renderer& r, const Screen& s, const RenderStart& start, int firstChange,
+                     std::size_t before, std::string& out) {
+  std::size_t best = out.size() - before;
+  if (best <= kEraseBelow.size() || kEraseBelow.size() + inkBytes(r, s, firstChange, best) >= best) return;
+  const bool belowFits = firstChange > 0 && screenEndEraseFits(r) &&
+                         canErase(r, looks(r, s, s.cells[shownRows(r) * kCols - 1]).bg);
+  std::optional<Renderer> chosen;
+  std::string chosenBytes;
+  for (const bool whole : {true, false}) {
+    if (!whole && !belowFits) continue;
+    Renderer alt = r;
+    alt.cursorRow = start.row;
+    alt.cursorCol = start.col;
+    alt.cursorShown = start.shown;
+    alt.penFg = start.penFg;
+    alt.penBg = start.penBg;
+    std::string bytes;
+    if (!s.cursorVisible) setCursorShown(alt, false, bytes);
+    if (whole)
+      clearWhole(alt, s, bytes);
+    else
+      eraseFrom(alt, s, firstChange, bytes);
+    drawChanges(alt, s, bytes);
+    if (bytes.size() >= best) continue;
+    best = bytes.size();
+    chosenBytes.swap(bytes);
+    chosen.emplace(std::move(alt));
+  }
+  if (!chosen) return;
+  out.resize(before);
+  out += chosenBytes;
+  r = std::move(*chosen);
 }
 
 }  // namespace
@@ -358,13 +541,15 @@ void render(Renderer& r, const Screen& s, std::string& out) {
     if (r.wholeUnknown || !r.noticeUp) showNotice(r, out);
     return;
   }
-  if (r.wholeUnknown || r.noticeUp) clearWhole(r, s, out);
-  if (!s.cursorVisible) setCursorShown(r, false, out);
-  drawCells(r, s, out);
-  if (s.cursorVisible) {
-    placeCursor(r, s, out);
-    setCursorShown(r, true, out);
+  if (r.wholeUnknown || r.noticeUp) {
+    clearWhole(r, s, out);
+    drawChanges(r, s, out);
+    return;
   }
+  const RenderStart start{r.cursorRow, r.cursorCol, r.cursorShown, r.penFg, r.penBg};
+  const std::size_t before = out.size();
+  const int firstChange = drawChanges(r, s, out);
+  if (firstChange >= 0) redrawIfCheaper(r, s, start, firstChange, before, out);
 }
 
 void renderFinal(Renderer& r, const Screen& s, std::string& out) {

@@ -138,6 +138,20 @@ struct PrivateEntry {
 
 class ErasedBlanks : public testing::TestWithParam<EraseCase> {};
 
+// Whether an SGR parameter list selects a background.
+bool setsBackground(const std::string& params) {
+  std::vector<int> n{0};
+  for (char c : params) c == ';' ? n.push_back(0) : void(n.back() = n.back() * 10 + (c - '0'));
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    if (n[i] == 38) {
+      i += i + 1 < n.size() && n[i + 1] == 2 ? 4 : 2;
+      continue;
+    }
+    if ((n[i] >= 40 && n[i] <= 49) || (n[i] >= 100 && n[i] <= 107)) return true;
+  }
+  return false;
+}
+
 TEST_P(ErasedBlanks, ShowTheBlueBackgroundAndAreUsedOnlyWhereTheTypeHasBce) {
   const EraseCase& k = GetParam();
   std::optional<PrivateEntry> entry;
@@ -175,9 +189,15 @@ TEST_P(ErasedBlanks, ShowTheBlueBackgroundAndAreUsedOnlyWhereTheTypeHasBce) {
   const bool erasedRows =
       byEntry.find("\x1b[K") != std::string::npos || byEntry.find("\x1b[J") != std::string::npos;
   EXPECT_EQ(erasedRows, k.erases);
-  // Without bce the clear is in the terminal's own colours.
+  // Without bce the clear is in the terminal's own background: right after
+  // a reset that sets no background.
   if (!k.erases) {
-    EXPECT_EQ(log.substr(lastClear - 4, 8), "\x1b[0m\x1b[2J");
+    ASSERT_GT(lastClear, 0u);
+    ASSERT_EQ(log[lastClear - 1], 'm');
+    const std::size_t sgr = log.rfind("\x1b[", lastClear - 1);
+    const std::string params = log.substr(sgr + 2, lastClear - 1 - (sgr + 2));
+    EXPECT_TRUE(params.empty() || params.starts_with("0;")) << params;
+    EXPECT_FALSE(setsBackground(params)) << params;
   }
 }
 

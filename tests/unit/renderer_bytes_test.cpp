@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/renderer.h"
@@ -20,10 +21,11 @@ struct Step {
 
 // A blank blue screen in colour 7, hidden cursor, drawn once in full; then
 // each step changes the model and renders again.
-void expectBytes(ColourDepth depth, const std::vector<Step>& steps) {
+void expectBytes(ColourDepth depth, const std::vector<Step>& steps, bool backgroundErase = false) {
   Renderer renderer;
   renderer.options.depth = depth;
   renderer.options.utf8 = true;
+  renderer.options.backgroundErase = backgroundErase;
   Screen screen;
   for (Cell& c : screen.cells) c = Cell{' ', 7, 0};
   screen.palette[0] = 1;
@@ -38,6 +40,15 @@ void expectBytes(ColourDepth depth, const std::vector<Step>& steps) {
 }
 
 void put(Screen& s, int row, int col, std::uint8_t ch, std::uint8_t fg) { s.at(row, col) = Cell{ch, fg, 0}; }
+
+void write(Screen& s, int row, int col, std::string_view text, std::uint8_t fg) {
+  for (char c : text) put(s, row, col++, static_cast<std::uint8_t>(c), fg);
+}
+
+void blankRows(Screen& s, int from, int to) {
+  for (int row = from; row <= to; ++row)
+    for (int col = 1; col <= kCols; ++col) s.at(row, col).ch = ' ';
+}
 
 TEST(RendererBytes, SmallChangesSendExactlyTheseBytes) {
   expectBytes(ColourDepth::Ansi16,
@@ -73,6 +84,50 @@ TEST(RendererBytes, SmallChangesSendExactlyTheseBytes) {
                    "a"},
                   {"the cursor hidden again", [](Screen& s) { s.cursorVisible = false; }, "\x1b[?25l"},
               });
+}
+
+// Where erasing fills with the blue: a row erased once where old text goes
+// between new, the screen erased from its first change or cleared whole
+// where that is cheaper than the changes; each SGR the shorter of the change
+// and a reset.
+TEST(RendererBytes, ErasesWhereTheyCostFewerBytesThanTheChanges) {
+  expectBytes(ColourDepth::Ansi16,
+              {
+                  {"a row of words and a word further on",
+                   [](Screen& s) {
+                     write(s, 5, 1, "uno due tre quattro cinque sei sette", 14);
+                     write(s, 5, 60, "fine", 14);
+                   },
+                   "\x1b[5H\x1b[93muno due tre quattro cinque sei sette\x1b[23Cfine"},
+                  {"three letters among the words: the row erased, the letters and the word further on again",
+                   [](Screen& s) {
+                     blankRows(s, 5, 5);
+                     put(s, 5, 3, 'a', 14);
+                     put(s, 5, 14, 'b', 14);
+                     put(s, 5, 27, 'c', 14);
+                     write(s, 5, 60, "fine", 14);
+                   },
+                   "\r\x1b[K  a\x1b[10Cb\x1b[12Cc\x1b[32Cfine"},
+                  {"words on rows 7 to 9",
+                   [](Screen& s) {
+                     for (int row = 7; row <= 9; ++row) write(s, row, 1, "abcdefghijklmn", 10);
+                   },
+                   "\n\n\r\x1b[92mabcdefghijklmn\n\rabcdefghijklmn\n\rabcdefghijklmn"},
+                  {"all gone from row 7 on but a letter on row 20: erased from row 7 on",
+                   [](Screen& s) {
+                     blankRows(s, 7, 25);
+                     put(s, 20, 1, 'x', 12);
+                   },
+                   "\x1b[7H\x1b[J\x1b[20H\x1b[91mx"},
+                  {"all gone but a letter on row 21: the screen cleared, the reset with the letter's colour",
+                   [](Screen& s) {
+                     blankRows(s, 1, 25);
+                     put(s, 21, 1, 'y', 9);
+                   },
+                   "\x1b[0;94;44m\x1b[2J\n\ry"},
+                  {"a letter beside it: the letter alone", [](Screen& s) { put(s, 21, 3, 'z', 9); }, " z"},
+              },
+              true);
 }
 
 TEST(RendererBytes, TrueColourSendsTheDisplayColours) {

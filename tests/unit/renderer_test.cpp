@@ -15,227 +15,16 @@
 
 #include "console/colour.h"
 #include "console/cp437.h"
+#include "support/fake_terminal.h"
 
 namespace giro {
 namespace {
 
-// A strict little terminal: it understands only the sequences the renderer
-// may send and records as a fault anything else, including control bytes, C1
-// characters, malformed UTF-8 and a character written after the last column.
-struct TermCell {
-  char32_t glyph = U' ';
-  std::optional<Rgb> fg, bg;  // none: the terminal's default colours
-};
-
-struct FakeTerminal {
-  int rows, cols;
-  std::vector<TermCell> cells;
-  int row = 1, col = 1;
-  bool pendingWrap = false;
-  std::optional<Rgb> fg, bg;
-  bool cursorShown = true;
-  // Erased cells take the current background (bce), or else the default.
-  bool backgroundErase = true;
-  // The Linux console's rule: 90-97 switch intensity on, 30-37 leave it as
-  // it is, and the foreground shows bright while it is on.
-  bool consoleRule = false;
-  bool intensity = false;
-  int fgIndex = -1;  // under consoleRule: the ANSI colour 0..7 set last
-  int erases = 0;
-  std::set<std::pair<int, int>> written;   // every cell a character went to
-  std::vector<std::pair<int, int>> order;  // the same, in the order they came
-  int glyphs = 0;
-  int moves = 0;
-  int sgrs = 0;
-  int clears = 0;
-  std::vector<std::string> faults;
-
-  FakeTerminal(int r, int c) : rows(r), cols(c), cells(static_cast<std::size_t>(r * c)) {}
-  TermCell& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * cols + (c - 1))]; }
-};
-
-// The 16 ANSI colours as a VGA shows them, red-green-blue in hex: 0..7
-// normal, 8..15 bright.
-Rgb vga(int index) {
-  constexpr std::string_view kVga =
-      "000000 aa0000 00aa00 aa5500 0000aa aa00aa 00aaaa aaaaaa "
-      "555555 ff5555 55ff55 ffff55 5555ff ff55ff 55ffff ffffff";
-  auto channel = [&](int k) {
-    return static_cast<std::uint8_t>(std::stoi(std::string(kVga.substr(index * 7 + k * 2, 2)), nullptr, 16));
-  };
-  return Rgb{channel(0), channel(1), channel(2)};
-}
-
-std::vector<int> numbers(std::string_view params) {
-  std::vector<int> n{0};
-  for (char c : params)
-    if (c == ';')
-      n.push_back(0);
-    else
-      n.back() = n.back() * 10 + (c - '0');
-  return n;
-}
-
-void applySgr(FakeTerminal& t, std::string_view params) {
-  ++t.sgrs;
-  std::vector<int> n = numbers(params);
-  for (std::size_t i = 0; i < n.size(); ++i) {
-    int p = n[i];
-    std::optional<Rgb>& target = (p >= 40 && p <= 49) || p >= 100 ? t.bg : t.fg;
-    if (p == 0) {
-      t.fg.reset();
-      t.bg.reset();
-      t.intensity = false;
-      t.fgIndex = -1;
-    } else if (p == 39) {
-      t.fg.reset();
-      t.fgIndex = -1;
-    } else if (p == 49) {
-      t.bg.reset();
-    } else if (t.consoleRule && (p == 1 || p == 22)) {
-      t.intensity = p == 1;
-    } else if (t.consoleRule && ((p >= 30 && p <= 37) || (p >= 90 && p <= 97))) {
-      t.fgIndex = p % 10;
-      if (p >= 90) t.intensity = true;
-    } else if (t.consoleRule && p >= 100) {
-      t.faults.push_back("bright background on the console");
-      return;
-    } else if ((p == 38 || p == 48) && i + 4 < n.size() && n[i + 1] == 2) {
-      target = Rgb{static_cast<std::uint8_t>(n[i + 2]), static_cast<std::uint8_t>(n[i + 3]),
-                   static_cast<std::uint8_t>(n[i + 4])};
-      i += 4;
-    } else if ((p == 38 || p == 48) && i + 2 < n.size() && n[i + 1] == 5 && n[i + 2] >= 16) {
-      target = cube256Colour(n[i + 2]);
-      i += 2;
-    } else if ((p >= 30 && p <= 37) || (p >= 40 && p <= 47)) {
-      target = vga(p % 10);
-    } else if ((p >= 90 && p <= 97) || (p >= 100 && p <= 107)) {
-      target = vga(p % 10 + 8);
-    } else {
-      t.faults.push_back("unexpected SGR " + std::string(params));
-      return;
-    }
-  }
-  if (t.consoleRule && t.fgIndex >= 0) t.fg = vga(t.fgIndex + (t.intensity ? 8 : 0));
-}
-
-void erase(FakeTerminal& t, int from, int to) {  // cells from..to-1, row by row
-  for (int i = from; i < to; ++i)
-    t.cells[static_cast<std::size_t>(i)] =
-        TermCell{U' ', std::nullopt, t.backgroundErase ? t.bg : std::optional<Rgb>()};
-  ++t.erases;
-}
-
-void applyCsi(FakeTerminal& t, std::string_view params, char final) {
-  if (final == 'H') {
-    std::vector<int> n = numbers(params);
-    t.row = std::max(n[0], 1);
-    t.col = n.size() > 1 ? std::max(n[1], 1) : 1;
-    t.pendingWrap = false;
-    ++t.moves;
-    if (t.row > t.rows || t.col > t.cols) t.faults.push_back("cursor moved off the terminal");
-  } else if (final == 'A' || final == 'B' || final == 'C' || final == 'D') {
-    const int n = std::max(numbers(params)[0], 1);
-    if (t.pendingWrap) t.faults.push_back("relative move from past the last column");
-    if (final == 'A') t.row -= n;
-    if (final == 'B') t.row += n;
-    if (final == 'C') t.col += n;
-    if (final == 'D') t.col -= n;
-    ++t.moves;
-    if (t.row < 1 || t.row > t.rows || t.col < 1 || t.col > t.cols)
-      t.faults.push_back("cursor moved off the terminal");
-  } else if (final == 'm') {
-    applySgr(t, params);
-  } else if (final == 'J' && params == "2") {
-    erase(t, 0, t.rows * t.cols);
-    ++t.clears;
-  } else if ((final == 'J' || final == 'K' || final == 'X') && !t.pendingWrap &&
-             (final == 'X' || params.empty())) {
-    const int here = (t.row - 1) * t.cols + (t.col - 1);
-    const int n = final == 'X' ? std::max(numbers(params)[0], 1) : 0;
-    if (final == 'X' && t.col + n - 1 > t.cols) t.faults.push_back("erase past the row's end");
-    erase(t, here, final == 'J' ? t.rows * t.cols : final == 'K' ? here - (t.col - 1) + t.cols : here + n);
-  } else if ((final == 'l' || final == 'h') && params == "?25") {
-    t.cursorShown = final == 'h';
-  } else {
-    t.faults.push_back("unexpected sequence [" + std::string(params) + final);
-  }
-}
-
-void putGlyph(FakeTerminal& t, char32_t cp) {
-  if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
-    t.faults.push_back("control character " + std::to_string(cp));
-    return;
-  }
-  if (t.pendingWrap) {
-    t.faults.push_back("character written past the last column");
-    return;
-  }
-  if (t.row < 1 || t.col < 1 || t.row > t.rows || t.col > t.cols) {
-    t.faults.push_back("character written off the terminal");
-    return;
-  }
-  t.at(t.row, t.col) = TermCell{cp, t.fg, t.bg};
-  t.written.insert({t.row, t.col});
-  t.order.emplace_back(t.row, t.col);
-  ++t.glyphs;
-  if (t.col == t.cols)
-    t.pendingWrap = true;
-  else
-    ++t.col;
-}
-
-void feed(FakeTerminal& t, std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0x1B) {
-      std::size_t j = i + 1;
-      if (j >= bytes.size() || bytes[j] != '[') {
-        t.faults.push_back("ESC without [");
-        return;
-      }
-      std::size_t start = ++j;
-      while (j < bytes.size() &&
-             (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' || bytes[j] == '?'))
-        ++j;
-      if (j >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[j]))) {
-        t.faults.push_back("malformed sequence");
-        return;
-      }
-      applyCsi(t, bytes.substr(start, j - start), bytes[j]);
-      i = j + 1;
-      continue;
-    }
-    // The moves a terminal makes for CR, LF and BS with output processing off.
-    if (b == '\r' || b == '\n' || b == '\b') {
-      if (t.pendingWrap) t.faults.push_back("control move from past the last column");
-      if (b == '\n' && t.row == t.rows) t.faults.push_back("LF on the last row scrolls");
-      if (b == '\r') t.col = 1;
-      if (b == '\n') ++t.row;
-      if (b == '\b') t.col = std::max(t.col - 1, 1);
-      ++t.moves;
-      ++i;
-      continue;
-    }
-    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > bytes.size()) {
-      t.faults.push_back("malformed UTF-8");
-      return;
-    }
-    char32_t cp = length == 1 ? b : b & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      auto cont = static_cast<unsigned char>(bytes[i + k]);
-      if ((cont >> 6) != 2) {
-        t.faults.push_back("malformed UTF-8");
-        return;
-      }
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    putGlyph(t, cp);
-    i += length;
-  }
-}
+using test::FakeTerminal;
+using test::feed;
+using test::firstDifference;
+using test::TermCell;
+using test::vga;
 
 // A screen with something in every colour: rows of text over the blue
 // background the program uses.
@@ -249,19 +38,7 @@ Screen sampleScreen() {
   return s;
 }
 
-void expectShows(FakeTerminal& t, const Screen& s, int rows) {
-  for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell& cell = s.at(r, c);
-      const TermCell& shown = t.at(r, c);
-      ASSERT_EQ(shown.glyph, cp437Glyph(cell.ch)) << r << "," << c;
-      // A blank shows no ink, so its foreground is free.
-      if (cell.ch != ' ') {
-        ASSERT_EQ(shown.fg, displayColour(s.palette[cell.fg])) << r << "," << c;
-      }
-      ASSERT_EQ(shown.bg, displayColour(s.palette[cell.bg])) << r << "," << c;
-    }
-}
+void expectShows(FakeTerminal& t, const Screen& s, int rows) { ASSERT_EQ(firstDifference(t, s, rows), ""); }
 
 using Positions = std::set<std::pair<int, int>>;
 
@@ -292,7 +69,9 @@ TEST(Renderer, FirstRenderClearsThenDrawsEveryCellItself) {
   Drawn d;
   std::string out;
   FakeTerminal alone = renderAgain(d, &out);
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  // A reset first (with the colours the clear and the first cell want), then the clear.
+  EXPECT_EQ(out.rfind("\x1b[0", 0), 0u);
+  EXPECT_EQ(out.substr(out.find('m') + 1, 4), "\x1b[2J");
   EXPECT_TRUE(d.term.faults.empty()) << d.term.faults.front();
   EXPECT_EQ(alone.glyphs, kRows * kCols);
   EXPECT_EQ(alone.clears, 1);
@@ -720,7 +499,7 @@ TEST(Renderer, ABlankBlueScreenAndALineInBytes) {
   s.palette[0] = 1;
   std::string out;
   render(r, s, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[48;5;19m\x1b[2J\x1b[?25l");
+  EXPECT_EQ(out, "\x1b[0;48;5;19m\x1b[2J\x1b[?25l");
   for (int c = 2; c <= 5; ++c) s.at(2, c) = Cell{static_cast<std::uint8_t>("Ciao"[c - 2]), 3, 0};
   s.at(3, 2) = Cell{0x85, 4, 0};
   out.clear();
