@@ -17,12 +17,9 @@ namespace giro {
 
 namespace {
 
-// A wait of no time shows nothing by itself: what it drew leaves with the
-// next wait that takes time, in the same write (the opening lines and the
-// title leave together).
-void flush(TerminalHost& h, const Console& con, bool write = true) {
+void flush(TerminalHost& h, const Console& con) {
   render(h.renderer, con.screen, h.output);
-  if (!write || h.output.empty()) return;
+  if (h.output.empty()) return;
   sendOutput(h, h.output);
   h.output.clear();
 }
@@ -49,7 +46,7 @@ void giveBack(TerminalHost& h, const Console& con, std::optional<std::int64_t> d
     Screen last = con.screen;
     last.palette = kStandardPalette;
     last.cursorVisible = true;
-    // What a wait of no time drew goes first: the renderer counts it as shown.
+    // What a bell put in the output goes first: the renderer counts it as shown.
     renderFinal(h.renderer, last, h.output);
     sendOutput(h, h.output, deadlineMs);
     h.output.clear();
@@ -142,9 +139,14 @@ void actOnSignals(TerminalHost& h, Console& con) {
   }
 }
 
+// A wait of no time shows nothing: the screen goes out at the next wait that
+// takes time, drawn as it is then, so that what was drawn over meanwhile
+// (the opening lines under the title) costs nothing.
 int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
-  flush(h, con, w.milliseconds != 0);
-  if (w.milliseconds != 0 && !h.entryRead) readTerminfoEntry(h, con);
+  if (w.milliseconds != 0) {
+    flush(h, con);
+    if (!h.entryRead) readTerminfoEntry(h, con);
+  }
   const std::int64_t start = nowMs();
   const std::optional<std::int64_t> end =
       w.milliseconds < 0 ? std::nullopt : std::optional<std::int64_t>(start + w.milliseconds);
