@@ -48,7 +48,7 @@ void giveBack(TerminalHost& h, const Console& con, std::optional<std::int64_t> d
     last.cursorVisible = true;
     // What a bell put in the output goes first: the renderer counts it as shown.
     renderFinal(h.renderer, last, h.output);
-    sendOutput(h, h.output, deadlineMs);
+    if (sendOutput(h, h.output, deadlineMs)) bytesGivenBack(h.terminal.wayBack, h.terminal.out);
     h.output.clear();
   }
   if (h.outputStuck) tcflush(h.terminal.out, TCOFLUSH);

@@ -135,6 +135,14 @@ void giveTerminalBack(WayBack& w, Scope scope) {
   errno = savedErrno;
 }
 
+void bytesGivenBack(WayBack& w, int fd) {
+  const AllSignalsHeld held;
+  for (int i = 0; i < w.count; ++i) {
+    UndoStep& s = w.steps[static_cast<std::size_t>(i)];
+    if (s.kind == UndoKind::Bytes && s.target == fd) s.undone = true;
+  }
+}
+
 // Every step, not only those given back: after a SIGSTOP, which nobody can
 // catch, whoever had the terminal meanwhile may have set any modes.
 // A job continued in the background (bg) must leave the shell its terminal:

@@ -76,6 +76,10 @@ struct AllSignalsHeld {
 };
 
 void giveTerminalBack(WayBack& w, Scope scope);
+// The bytes steps for fd went out by other means (the last screen left the
+// colours and the cursor as they give them back): they count as undone until
+// takeTerminalAgain.
+void bytesGivenBack(WayBack& w, int fd);
 void takeTerminalAgain(WayBack& w);
 
 }  // namespace giro

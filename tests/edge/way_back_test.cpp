@@ -63,6 +63,37 @@ TEST(WayBack, UndoesEachStepInReverseAndOnlyOnce) {
   close(fds[1]);
 }
 
+// The last screen gave the colours and cursor back: the way back does not
+// write them again, but still puts back the modes; after a stop and a
+// continue the bytes are owed once more.
+TEST(WayBack, BytesGivenBackByTheLastScreenAreNotWrittenAgain) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios found{};
+  ASSERT_EQ(tcgetattr(pty.slave, &found), 0);
+  termios raw = found;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  WayBack w;
+  ASSERT_TRUE(pushUndoModes(w, pty.slave, found, raw));
+  tcsetattr(pty.slave, TCSANOW, &raw);
+  ASSERT_TRUE(pushUndoBytes(w, pty.slave, "\x1b[0m\x1b[?25h"));
+  ASSERT_TRUE(pushUndoBytes(w, fds[1], "other"));
+
+  bytesGivenBack(w, pty.slave);
+  giveTerminalBack(w, Scope::Terminal);
+  EXPECT_TRUE(echoOn(pty.slave));
+  EXPECT_EQ(drain(pty.master), "");
+  EXPECT_EQ(drain(fds[0]), "other") << "only the steps of that terminal";
+
+  takeTerminalAgain(w);
+  giveTerminalBack(w, Scope::Everything);
+  EXPECT_EQ(drain(pty.master), "\x1b[0m\x1b[?25h");
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(WayBack, AStopGivesBackTheTerminalAndKeepsTheHandlers) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
