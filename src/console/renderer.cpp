@@ -414,17 +414,21 @@ void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
 }
 
 // Row by row, left to right: the bytes follow the reading order. A row the
-// model still holds as last drawn needs no look. Gives the index of the
-// first cell drawn, -1 when none was.
-int drawCells(Renderer& r, const Screen& s, std::string& out) {
+// model still holds as last drawn needs no look, unless it is `lookFrom` or
+// below (an erase reached it). Gives the index of the first cell drawn, -1
+// when none was.
+int drawCells(Renderer& r, const Screen& s, std::string& out, int lookFrom = kRows + 1) {
   const bool sameColours = r.drawnKnown && r.drawnPalette == s.palette && r.drawnOwnColours == r.ownColours;
   r.wholeUnknown = false;
   r.noticeUp = false;
-  if (sameColours && std::memcmp(r.drawn.data(), s.cells.data(), sizeof s.cells) == 0) return -1;
+  if (lookFrom > shownRows(r) && sameColours &&
+      std::memcmp(r.drawn.data(), s.cells.data(), sizeof s.cells) == 0)
+    return -1;
   Pass pass{s};
   for (int row = 1; row <= shownRows(r) && !pass.done; ++row) {
     const std::size_t base = static_cast<std::size_t>(row - 1) * kCols;
-    if (sameColours && std::memcmp(r.drawn.data() + base, s.cells.data() + base, kCols * sizeof(Cell)) == 0)
+    if (row < lookFrom && sameColours &&
+        std::memcmp(r.drawn.data() + base, s.cells.data() + base, kCols * sizeof(Cell)) == 0)
       continue;
     drawRow(r, pass, row, out);
   }
@@ -445,9 +449,9 @@ void placeCursor(Renderer& r, const Screen& s, std::string& out) {
 // The changed cells, with the cursor hidden while the model hides it and
 // then placed where it has it. Gives the index of the first cell drawn, -1
 // when none was.
-int drawChanges(Renderer& r, const Screen& s, std::string& out) {
+int drawChanges(Renderer& r, const Screen& s, std::string& out, int lookFrom = kRows + 1) {
   if (!s.cursorVisible) setCursorShown(r, false, out);
-  const int firstChange = drawCells(r, s, out);
+  const int firstChange = drawCells(r, s, out, lookFrom);
   if (s.cursorVisible) {
     placeCursor(r, s, out);
     setCursorShown(r, true, out);
@@ -455,12 +459,25 @@ int drawChanges(Renderer& r, const Screen& s, std::string& out) {
   return firstChange;
 }
 
-// What the terminal's cursor and pen were before a render.
-struct RenderStart {
+// Where the terminal's cursor and pen stand, kept to draw a second way from
+// the same start.
+struct PenAndCursor {
   int row, col;
   std::optional<bool> shown;
   int penFg, penBg;
 };
+
+PenAndCursor penAndCursor(const Renderer& r) {
+  return {r.cursorRow, r.cursorCol, r.cursorShown, r.penFg, r.penBg};
+}
+
+void putBack(Renderer& r, const PenAndCursor& k) {
+  r.cursorRow = k.row;
+  r.cursorCol = k.col;
+  r.cursorShown = k.shown;
+  r.penFg = k.penFg;
+  r.penBg = k.penBg;
+}
 
 // The fewest bytes that drawing the cells from index `from` on over an
 // erase can take: the glyphs that show ink, counted up to `enough`.
@@ -480,43 +497,49 @@ void eraseFrom(Renderer& r, const Screen& s, int from, std::string& out) {
   out += kEraseBelow;
   std::fill(r.shown.begin() + from, r.shown.begin() + shownRows(r) * kCols,
             ShownCell{' ', static_cast<std::uint8_t>(r.penFg), bg});
-  r.drawnKnown = false;
 }
 
-// Where the changes cost more than the screen erased (whole, or from its
-// first change on) and only its ink drawn again, the erase goes instead.
-void redrawIfCheaper(Renderer& r, const Screen& s, const RenderStart& start, int firstChange,
+// Where the changes just drawn cost more than the screen erased (whole, or
+// from their first cell on) and only its ink drawn again, the erase goes
+// instead. Every way leaves the terminal showing the same cells, so only
+// the cursor and the pen differ after each.
+void redrawIfCheaper(Renderer& r, const Screen& s, const PenAndCursor& start, int firstChange,
                      std::size_t before, std::string& out) {
-  std::size_t best = out.size() - before;
-  if (best <= kEraseBelow.size() || kEraseBelow.size() + inkBytes(r, s, firstChange, best) >= best) return;
-  const bool belowFits = firstChange > 0 && screenEndEraseFits(r) &&
-                         canErase(r, looks(r, s, s.cells[shownRows(r) * kCols - 1]).bg);
-  std::optional<Renderer> chosen;
-  std::string chosenBytes;
+  const std::size_t changes = out.size() - before;
+  if (changes <= kEraseBelow.size()) return;
+  const PenAndCursor drawn = penAndCursor(r);
+  // The least each way costs: its erase, the move to where it starts, the ink.
+  std::string move;
+  putBack(r, start);
+  moveCursor(r, firstChange / kCols + 1, firstChange % kCols + 1, move);
+  putBack(r, drawn);
+  const std::uint8_t endBg = looks(r, s, s.cells[shownRows(r) * kCols - 1]).bg;
+  const bool belowPays = firstChange > 0 && screenEndEraseFits(r) && canErase(r, endBg) &&
+                         kEraseBelow.size() + move.size() + inkBytes(r, s, firstChange, changes) < changes;
+  const bool wholePays = kClearAll.size() + inkBytes(r, s, 0, changes) < changes;
+  if (!belowPays && !wholePays) return;
+  std::string best, bytes;
+  PenAndCursor bestEnd = drawn;
   for (const bool whole : {true, false}) {
-    if (!whole && !belowFits) continue;
-    Renderer alt = r;
-    alt.cursorRow = start.row;
-    alt.cursorCol = start.col;
-    alt.cursorShown = start.shown;
-    alt.penFg = start.penFg;
-    alt.penBg = start.penBg;
-    std::string bytes;
-    if (!s.cursorVisible) setCursorShown(alt, false, bytes);
-    if (whole)
-      clearWhole(alt, s, bytes);
-    else
-      eraseFrom(alt, s, firstChange, bytes);
-    drawChanges(alt, s, bytes);
-    if (bytes.size() >= best) continue;
-    best = bytes.size();
-    chosenBytes.swap(bytes);
-    chosen.emplace(std::move(alt));
+    if (!(whole ? wholePays : belowPays)) continue;
+    putBack(r, start);
+    bytes.clear();
+    if (!s.cursorVisible) setCursorShown(r, false, bytes);
+    if (whole) {
+      clearWhole(r, s, bytes);
+      drawChanges(r, s, bytes);
+    } else {
+      eraseFrom(r, s, firstChange, bytes);
+      drawChanges(r, s, bytes, firstChange / kCols + 1);
+    }
+    if (bytes.size() >= (best.empty() ? changes : best.size())) continue;
+    best.swap(bytes);
+    bestEnd = penAndCursor(r);
   }
-  if (!chosen) return;
+  putBack(r, bestEnd);
+  if (best.empty()) return;
   out.resize(before);
-  out += chosenBytes;
-  r = std::move(*chosen);
+  out += best;
 }
 
 }  // namespace
@@ -546,7 +569,7 @@ void render(Renderer& r, const Screen& s, std::string& out) {
     drawChanges(r, s, out);
     return;
   }
-  const RenderStart start{r.cursorRow, r.cursorCol, r.cursorShown, r.penFg, r.penBg};
+  const PenAndCursor start = penAndCursor(r);
   const std::size_t before = out.size();
   const int firstChange = drawChanges(r, s, out);
   if (firstChange >= 0) redrawIfCheaper(r, s, start, firstChange, before, out);
