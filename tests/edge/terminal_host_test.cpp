@@ -19,6 +19,7 @@ namespace giro {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::drain;
 using testing_support::Pty;
 
 // Writes to the terminal until it takes no more.
@@ -56,6 +57,35 @@ void endingSignalDuringTheFlushOfAKeyWait() {
 TEST(TerminalHostDeathTest, AnEndingSignalDuringAFlushEndsTheWaitThatFollows) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(endingSignalDuringTheFlushOfAKeyWait(), testing::KilledBySignal(SIGTERM), "");
+}
+
+// What the host writes for a few drawings: what a wait of no time drew and
+// was drawn over never goes out, a bell goes out after what was drawn before
+// it and before what follows, and after the last screen the way back writes
+// no reset and shown cursor of its own.
+TEST(TerminalHost, DrawsAtWaitsThatTakeTimeRingsInPlaceAndGivesBackOnce) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  Console con;
+  TerminalHost host;
+  host.terminal.in = host.terminal.out = pty.slave;
+  ASSERT_TRUE(openTerminalHost(host, con, TerminalType{"xterm-256color", "", true}));
+  con.screen.at(1, 1).ch = 'X';
+  con.host.wait(con, Wait{0, false});
+  con.screen.at(1, 1).ch = 'A';
+  con.host.bell(con);
+  con.screen.at(3, 1).ch = 'B';
+  con.host.wait(con, Wait{1, false});
+  con.host.close(con);
+  const std::string shown = drain(pty.master);
+  EXPECT_EQ(shown.find('X'), std::string::npos) << shown;
+  const std::size_t bell = shown.find('\a');
+  ASSERT_NE(bell, std::string::npos);
+  EXPECT_LT(shown.find('A'), bell);
+  EXPECT_GT(shown.find('B'), bell);
+  EXPECT_TRUE(shown.ends_with("\x1b[?25h")) << testing::PrintToString(shown);
+  EXPECT_EQ(shown.find("\x1b[?25h"), shown.rfind("\x1b[?25h")) << "the cursor shown once";
+  EXPECT_EQ(shown.find(kScreenBack), std::string::npos) << "the way back's bytes";
 }
 
 }  // namespace

@@ -19,20 +19,8 @@
 namespace giro {
 namespace {
 
+using testing_support::drain;
 using testing_support::Pty;
-
-// Everything that waits on the fd now.
-std::string drain(int fd) {
-  std::string all;
-  char buffer[4096];
-  for (;;) {
-    pollfd in{fd, POLLIN, 0};
-    if (poll(&in, 1, 0) != 1 || !(in.revents & POLLIN)) return all;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return all;
-    all.append(buffer, static_cast<std::size_t>(n));
-  }
-}
 
 bool echoOn(int fd) {
   termios now{};

@@ -3,8 +3,11 @@
 // side that reads what it writes there (non-blocking).
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace giro::testing_support {
 
@@ -23,5 +26,18 @@ struct Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 };
+
+// Everything that waits on the fd now.
+inline std::string drain(int fd) {
+  std::string all;
+  char buffer[4096];
+  for (;;) {
+    pollfd in{fd, POLLIN, 0};
+    if (poll(&in, 1, 0) != 1 || !(in.revents & POLLIN)) return all;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return all;
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
+}
 
 }  // namespace giro::testing_support
