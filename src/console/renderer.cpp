@@ -439,11 +439,15 @@ int drawCells(Renderer& r, const Screen& s, std::string& out, int lookFrom = kRo
   return pass.firstChange;
 }
 
-// Column 81, the pending wrap, shows at column 80.
+// Column 81, the pending wrap, shows at column 80. A few cells to the right
+// on the same row are cheaper written again than jumped over, as between
+// changes.
 void placeCursor(Renderer& r, const Screen& s, std::string& out) {
   int rows = tooSmall(r) ? std::max(r.termRows, 1) : shownRows(r);
   int cols = std::clamp(r.termCols, 1, kCols);
-  moveCursor(r, std::clamp(s.row, 1, rows), std::clamp(s.col, 1, cols), out);
+  const int row = std::clamp(s.row, 1, rows), col = std::clamp(s.col, 1, cols);
+  if (!tooSmall(r)) rewriteGap(r, row, col, out);
+  moveCursor(r, row, col, out);
 }
 
 // The changed cells, with the cursor hidden while the model hides it and

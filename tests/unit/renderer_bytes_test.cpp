@@ -82,6 +82,8 @@ TEST(RendererBytes, SmallChangesSendExactlyTheseBytes) {
                      s.col = 2;
                    },
                    "a"},
+                  {"the cursor two blanks on: the blanks written again, not jumped",
+                   [](Screen& s) { s.col = 4; }, "  "},
                   {"the cursor hidden again", [](Screen& s) { s.cursorVisible = false; }, "\x1b[?25l"},
               });
 }
