@@ -1,26 +1,14 @@
 #include "terminal/terminfo.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <system_error>
-#include <thread>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define GIROSCOPIO_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define GIROSCOPIO_LEAK_CHECKER 1
-#endif
-#endif
 
 namespace giro {
 
@@ -30,23 +18,19 @@ namespace {
 constexpr const char* kTerminfoLibrary = "libtinfo.so.6";
 using SetupTerm = int (*)(const char*, int, int*);
 using GetFlag = int (*)(const char*);
-using DeleteTerm = int (*)(void*);
 
-TerminfoFacts readEntry(void* library, const char* term) {
+TerminfoFacts readEntry(const char* term) {
   TerminfoFacts facts;
+  void* library = dlopen(kTerminfoLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return facts;
   const auto setupTerm = reinterpret_cast<SetupTerm>(dlsym(library, "setupterm"));
   const auto flag = reinterpret_cast<GetFlag>(dlsym(library, "tigetflag"));
-  const auto deleteTerm = reinterpret_cast<DeleteTerm>(dlsym(library, "del_curterm"));
-  void** current = reinterpret_cast<void**>(dlsym(library, "cur_term"));
   int status = 0;
   // With a status to fill in, a type without an entry is no error message.
-  if (!setupTerm || !flag || !deleteTerm || !current || setupTerm(term, STDOUT_FILENO, &status) != 0 ||
-      status != 1)
-    return facts;
+  if (!setupTerm || !flag || setupTerm(term, STDOUT_FILENO, &status) != 0 || status != 1) return facts;
   facts.found = true;
   facts.directColour = flag("RGB") > 0 || flag("Tc") > 0;
   facts.backgroundErase = flag("bce") > 0;
-  if (*current) deleteTerm(*current);
   return facts;
 }
 
@@ -54,55 +38,51 @@ TerminfoFacts readEntry(void* library, const char* term) {
 // the program: past this, the built-in table answers alone.
 constexpr std::chrono::milliseconds kAnswerWait{300};
 
-// Between the caller and the thread that reads the entry, which may outlive
-// the caller's wait.
-struct Answer {
-  std::mutex lock;
-  std::condition_variable came;
-  bool ready = false;
-  TerminfoFacts facts;
-};
-
-void readInto(const std::shared_ptr<Answer>& answer, void* library, const std::string& term) {
-  // The library keeps a few kilobytes it never frees, once; let go, they are
-  // no one's, and the leak checker is told so.
-#ifdef GIROSCOPIO_LEAK_CHECKER
-  __lsan_disable();
-#endif
-  const TerminfoFacts facts = readEntry(library, term.c_str());
-#ifdef GIROSCOPIO_LEAK_CHECKER
-  __lsan_enable();
-#endif
-  const std::lock_guard held(answer->lock);
-  answer->facts = facts;
-  answer->ready = true;
-  answer->came.notify_one();
+// The reader's answer, or false when none came in time.
+bool awaitAnswer(int fd, unsigned char (&answer)[3]) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + kAnswerWait;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left < 0) return false;
+    pollfd in{fd, POLLIN, 0};
+    const int ready = poll(&in, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready == 1 && read(fd, answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
+  }
 }
 
 }  // namespace
 
 TerminfoFacts lookUpTerminfo(const char* term) {
   if (term == nullptr) return {};
-  void* library = dlopen(kTerminfoLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return {};
-  auto answer = std::make_shared<Answer>();
-  // The reader takes no signal: they all go to the program's own thread.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  // The reader takes no signal: they are all the program's own.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  try {
-    std::thread(readInto, answer, library, std::string(term)).detach();
-  } catch (const std::system_error&) {
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    dlclose(library);
-    return {};
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const TerminfoFacts facts = readEntry(term);
+    const unsigned char answer[3] = {facts.found, facts.directColour, facts.backgroundErase};
+    [[maybe_unused]] auto n = write(fds[1], answer, sizeof answer);
+    _exit(0);
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  std::unique_lock held(answer->lock);
-  // A reader still waiting keeps the library.
-  if (!answer->came.wait_for(held, kAnswerWait, [&] { return answer->ready; })) return {};
-  dlclose(library);
-  return answer->facts;
+  close(fds[1]);
+  TerminfoFacts facts;
+  unsigned char answer[3];
+  if (reader > 0 && awaitAnswer(fds[0], answer)) {
+    facts = {answer[0] != 0, answer[1] != 0, answer[2] != 0};
+    waitpid(reader, nullptr, 0);
+  } else if (reader > 0) {
+    // One stuck on a hung mount may take its time to go.
+    kill(reader, SIGKILL);
+    waitpid(reader, nullptr, WNOHANG);
+  }
+  close(fds[0]);
+  return facts;
 }
 
 }  // namespace giro

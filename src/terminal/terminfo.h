@@ -1,8 +1,9 @@
 #pragma once
 // The terminal type's terminfo entry, read through the system's terminfo
-// library for the few facts the renderer needs. The library is loaded for
-// the look-up and let go after it: linked in for good it would take more
-// memory than the rest of the program's own, for three flags needed once.
+// library for the few facts the renderer needs. The library is loaded in a
+// child process that answers them and ends: in the program itself, the
+// library and what it allocates would add a fifth to the program's memory,
+// for three flags needed once.
 
 #include "console/colour.h"
 
