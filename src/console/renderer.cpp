@@ -70,6 +70,9 @@ void putGlyph(const Renderer& r, std::uint8_t ch, std::string& out) {
   out.append(r.glyphs.bytes[ch].data(), r.glyphs.length[ch]);
 }
 
+// Bytes whose glyph shows no ink: their foreground cannot be seen.
+bool blankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+
 // A relative move of n cells: the control byte itself for a few, else the
 // sequence with its count.
 void appendRelativeMove(std::string& out, int n, char control, char final) {
@@ -105,6 +108,24 @@ void moveCursor(Renderer& r, int row, int col, std::string& out) {
     else if (col < r.cursorCol)
       appendRelativeMove(relative, r.cursorCol - col, '\b', 'D');
     if (relative.size() < best.size()) best.swap(relative);
+    // Down to column 1, then the cells before the target written again.
+    if (row >= r.cursorRow && col > 1 && col < r.cursorCol + (row > r.cursorRow ? kCols : 0) &&
+        r.penFg != kPenUnknown && r.penBg != kPenUnknown) {
+      std::string rewritten;
+      if (row > r.cursorRow) appendRelativeMove(rewritten, row - r.cursorRow, '\n', 'B');
+      rewritten += '\r';
+      const auto from = r.shown.begin() + (row - 1) * kCols;
+      bool suits = true;
+      for (auto cell = from; cell != from + (col - 1) && suits && rewritten.size() < best.size(); ++cell) {
+        suits = cell->bg == r.penBg && (blankGlyph(cell->ch) || cell->fg == r.penFg);
+        rewritten.append(r.glyphs.bytes[cell->ch].data(), r.glyphs.length[cell->ch]);
+      }
+      if (suits && rewritten.size() < best.size()) {
+        best.swap(rewritten);
+        for (auto cell = from; cell != from + (col - 1); ++cell)
+          cell->fg = static_cast<std::uint8_t>(r.penFg);
+      }
+    }
   }
   out += best;
   r.cursorRow = row;
@@ -153,9 +174,6 @@ ShownCell looks(const Renderer& r, const Screen& s, const Cell& c) {
   }
   return {c.ch, fg, bg};
 }
-
-// Bytes whose glyph shows no ink: their foreground cannot be seen.
-bool blankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
 bool sameLook(const ShownCell& a, const ShownCell& b) {
   return a.ch == b.ch && a.bg == b.bg && (a.fg == b.fg || blankGlyph(a.ch));

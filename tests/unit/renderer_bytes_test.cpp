@@ -85,6 +85,9 @@ TEST(RendererBytes, SmallChangesSendExactlyTheseBytes) {
                   {"the cursor two blanks on: the blanks written again, not jumped",
                    [](Screen& s) { s.col = 4; }, "  "},
                   {"the cursor hidden again", [](Screen& s) { s.cursorVisible = false; }, "\x1b[?25l"},
+                  {"a letter far to the right", [](Screen& s) { put(s, 10, 40, 'c', 2); }, "\x1b[36Cc"},
+                  {"a letter at column 3 of the next row: LF, CR and the two blanks before it written again",
+                   [](Screen& s) { put(s, 11, 3, 'd', 2); }, "\n\r  d"},
               });
 }
 

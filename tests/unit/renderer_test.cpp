@@ -504,7 +504,7 @@ TEST(Renderer, ABlankBlueScreenAndALineInBytes) {
   s.at(3, 2) = Cell{0x85, 4, 0};
   out.clear();
   render(r, s, out);
-  EXPECT_EQ(out, "\x1b[2;2H\x1b[38;5;37mCiao\n\x1b[4D\x1b[38;5;124m\xc3\xa0");
+  EXPECT_EQ(out, "\x1b[2;2H\x1b[38;5;37mCiao\n\r \x1b[38;5;124m\xc3\xa0");
   for (int c = 2; c <= 5; ++c) s.at(2, c).ch = ' ';  // the rest of row 2 is blank: erased
   out.clear();
   render(r, s, out);
