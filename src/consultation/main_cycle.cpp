@@ -21,8 +21,8 @@ void startUp(Console& con, TextTables& texts, double seed) {
   printLine(con, " IL DOTTOR GIROSCOPIO");
   setColor(con, 4);
   printLine(con, " " + std::string(kCreditText));
-  // A pause of no counts: the host shows the opening lines while the texts
-  // load; the title clears them before anything else would.
+  // A pause of no counts while the texts load. The title clears the opening
+  // lines before any wait that takes time, so a host need not show them.
   waitCounts(con, 0);
   loadTextTables(texts);
 }
