@@ -15,6 +15,8 @@ constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kEraseToRowEnd = "\x1b[K";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kSaveCursor = "\0337";  // ESC 7, with the pen
+constexpr std::string_view kRestoreCursor = "\0338";
 constexpr std::string_view kSmallWindowNotice =
     "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
 
@@ -42,7 +44,27 @@ bool screenEndEraseFits(const Renderer& r) { return r.termCols == kCols && r.ter
 // any other only where erased cells take the current background.
 bool canErase(const Renderer& r, std::uint8_t bg) { return bg == kOwnColour || r.options.backgroundErase; }
 
-void forgetPen(Renderer& r) { r.penFg = r.penBg = kPenUnknown; }
+void forgetPen(Renderer& r) {
+  r.penFg = r.penBg = kPenUnknown;
+  r.fgInDoubt = r.bgInDoubt = false;
+}
+
+// The pen's colours as the terminal surely has them: none in doubt.
+bool penSure(const Renderer& r) {
+  return r.penFg != kPenUnknown && r.penBg != kPenUnknown && !r.fgInDoubt && !r.bgInDoubt;
+}
+
+// After ESC 8 a colour is the saved one where the terminal restores the pen
+// and the one before where it does not; only where both agree is it sure.
+void restorePen(int& pen, bool& inDoubt, int savedPen) {
+  if (pen == kPenUnknown || savedPen == kPenUnknown) {
+    pen = kPenUnknown;
+    inDoubt = false;
+    return;
+  }
+  inDoubt = inDoubt || pen != savedPen;
+  pen = savedPen;
+}
 
 void appendNumber(std::string& out, int n) {
   char digits[12];
@@ -73,6 +95,56 @@ void putGlyph(const Renderer& r, std::uint8_t ch, std::string& out) {
 // Bytes whose glyph shows no ink: their foreground cannot be seen.
 bool blankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
+// A pen as the renderer knows it.
+struct PenState {
+  int fg, bg;
+  bool fgInDoubt, bgInDoubt;
+};
+
+PenState penState(const Renderer& r) { return {r.penFg, r.penBg, r.fgInDoubt, r.bgInDoubt}; }
+
+// The shorter SGR of two that brings `pen` to fg and bg: the colours that
+// change, or a reset and the colours that are not the terminal's own. A pen
+// not known may hold attributes whoever had the terminal before left, which
+// only a reset clears; nothing where the pen is already so.
+void appendSgr(const Renderer& r, const PenState& pen, int fg, int bg, std::string& out) {
+  const bool known = pen.fg != kPenUnknown && pen.bg != kPenUnknown;
+  const bool newFg = pen.fg != fg || pen.fgInDoubt, newBg = pen.bg != bg || pen.bgInDoubt;
+  if (known && !newFg && !newBg) return;
+  const std::string& fgSgr = r.pens.fg[fg];
+  const std::string& bgSgr = r.pens.bg[bg];
+  const bool ownFg = fg == kOwnColour, ownBg = bg == kOwnColour;
+  const std::size_t changes = (newFg ? fgSgr.size() : 0) + (newBg ? bgSgr.size() : 0) + (newFg && newBg);
+  const std::size_t reset =
+      ownFg && ownBg ? 0 : 1 + (ownFg ? 0 : 1 + fgSgr.size()) + (ownBg ? 0 : 1 + bgSgr.size());
+  out += "\x1b[";
+  if (!known || reset < changes) {
+    if (!ownFg || !ownBg) out += '0';
+    if (!ownFg) (out += ';') += fgSgr;
+    if (!ownBg) (out += ';') += bgSgr;
+  } else {
+    if (newFg) out += fgSgr;
+    if (newFg && newBg) out += ';';
+    if (newBg) out += bgSgr;
+  }
+  out += 'm';
+}
+
+// The foreground a cell is drawn with: a blank's cannot be seen, so it
+// takes the pen's where the pen surely has one.
+std::uint8_t drawnFg(const PenState& pen, const ShownCell& cell) {
+  if (blankGlyph(cell.ch) && pen.fg != kPenUnknown && !pen.fgInDoubt)
+    return static_cast<std::uint8_t>(pen.fg);
+  return cell.fg;
+}
+
+// The bytes of the SGR that `cell` needs after `pen`.
+std::size_t sgrBytes(const Renderer& r, const PenState& pen, const ShownCell& cell) {
+  std::string sgr;
+  appendSgr(r, pen, drawnFg(pen, cell), cell.bg, sgr);
+  return sgr.size();
+}
+
 // A relative move of n cells: the control byte itself for a few, else the
 // sequence with its count.
 void appendRelativeMove(std::string& out, int n, char control, char final) {
@@ -88,7 +160,9 @@ void appendRelativeMove(std::string& out, int n, char control, char final) {
 // The shortest move that gets there. Output processing is off, so LF goes
 // straight down and CR to column 1; a move down never starts on the
 // terminal's last row, so LF never scrolls.
-void moveCursor(Renderer& r, int row, int col, std::string& out) {
+// `next`, where given, is the cell to be written there: the SGR it needs
+// weighs on a move that puts the pen in doubt.
+void moveCursor(Renderer& r, int row, int col, std::string& out, const ShownCell* next = nullptr) {
   if (r.cursorRow == row && r.cursorCol == col) return;
   std::string best = "\x1b[";
   appendNumber(best, row);
@@ -109,8 +183,7 @@ void moveCursor(Renderer& r, int row, int col, std::string& out) {
       appendRelativeMove(relative, r.cursorCol - col, '\b', 'D');
     if (relative.size() < best.size()) best.swap(relative);
     // Down to column 1, then the cells before the target written again.
-    if (row >= r.cursorRow && col > 1 && col < r.cursorCol + (row > r.cursorRow ? kCols : 0) &&
-        r.penFg != kPenUnknown && r.penBg != kPenUnknown) {
+    if (row >= r.cursorRow && col > 1 && col < r.cursorCol + (row > r.cursorRow ? kCols : 0) && penSure(r)) {
       std::string rewritten;
       if (row > r.cursorRow) appendRelativeMove(rewritten, row - r.cursorRow, '\n', 'B');
       rewritten += '\r';
@@ -127,43 +200,44 @@ void moveCursor(Renderer& r, int row, int col, std::string& out) {
       }
     }
   }
+  // Back to the saved place and down from there, where that and the SGR
+  // the cell then needs are strictly shorter; with no cell to weigh, only
+  // where the pen stays as sure as it is.
+  if (r.saved.row > 0 && col == r.saved.col && row > r.saved.row) {
+    std::string restored(kRestoreCursor);
+    appendRelativeMove(restored, row - r.saved.row, '\n', 'B');
+    const PenState now = penState(r);
+    PenState after = now;
+    restorePen(after.fg, after.fgInDoubt, r.saved.penFg);
+    restorePen(after.bg, after.bgInDoubt, r.saved.penBg);
+    const bool pays =
+        next ? restored.size() + sgrBytes(r, after, *next) < best.size() + sgrBytes(r, now, *next)
+             : restored.size() < best.size() && after.fg == now.fg && after.bg == now.bg &&
+                   after.fgInDoubt == now.fgInDoubt && after.bgInDoubt == now.bgInDoubt;
+    if (pays) {
+      best.swap(restored);
+      r.penFg = after.fg;
+      r.penBg = after.bg;
+      r.fgInDoubt = after.fgInDoubt;
+      r.bgInDoubt = after.bgInDoubt;
+    }
+  }
   out += best;
   r.cursorRow = row;
   r.cursorCol = col;
+}
+
+void setPen(Renderer& r, int fg, int bg, std::string& out) {
+  appendSgr(r, penState(r), fg, bg, out);
+  r.penFg = fg;
+  r.penBg = bg;
+  r.fgInDoubt = r.bgInDoubt = false;
 }
 
 void setCursorShown(Renderer& r, bool shown, std::string& out) {
   if (r.cursorShown == shown) return;
   out += shown ? kShowCursor : kHideCursor;
   r.cursorShown = shown;
-}
-
-// The shorter SGR of two: the colours that change, or a reset and the
-// colours that are not the terminal's own. A pen not known may hold
-// attributes whoever had the terminal before left, which only a reset clears.
-void setPen(Renderer& r, int fg, int bg, std::string& out) {
-  const bool known = r.penFg != kPenUnknown && r.penBg != kPenUnknown;
-  const bool newFg = r.penFg != fg, newBg = r.penBg != bg;
-  if (known && !newFg && !newBg) return;
-  const std::string& fgSgr = r.pens.fg[fg];
-  const std::string& bgSgr = r.pens.bg[bg];
-  const bool ownFg = fg == kOwnColour, ownBg = bg == kOwnColour;
-  const std::size_t changes = (newFg ? fgSgr.size() : 0) + (newBg ? bgSgr.size() : 0) + (newFg && newBg);
-  const std::size_t reset =
-      ownFg && ownBg ? 0 : 1 + (ownFg ? 0 : 1 + fgSgr.size()) + (ownBg ? 0 : 1 + bgSgr.size());
-  out += "\x1b[";
-  if (!known || reset < changes) {
-    if (!ownFg || !ownBg) out += '0';
-    if (!ownFg) (out += ';') += fgSgr;
-    if (!ownBg) (out += ';') += bgSgr;
-  } else {
-    if (newFg) out += fgSgr;
-    if (newFg && newBg) out += ';';
-    if (newBg) out += bgSgr;
-  }
-  out += 'm';
-  r.penFg = fg;
-  r.penBg = bg;
 }
 
 ShownCell looks(const Renderer& r, const Screen& s, const Cell& c) {
@@ -179,12 +253,32 @@ bool sameLook(const ShownCell& a, const ShownCell& b) {
   return a.ch == b.ch && a.bg == b.bg && (a.fg == b.fg || blankGlyph(a.ch));
 }
 
+// One render's walk over the rows, with the blank end of the screen found
+// once, when first asked for.
+struct Pass {
+  const Screen& screen;
+  int blankTail = -1;            // index of the first cell of the blank end; -1: not yet found
+  bool done = false;             // the rest of the screen is already as it must be
+  int firstChange = -1;          // index of the first cell drawn; -1: none
+  bool mayEraseBelow = true;     // false while a row is drawn a second way, to be undone
+  int saveRow = 0, saveCol = 0;  // where the cursor is to be saved once the pen is set; 0: nowhere
+};
+
+// The cursor saved with the pen just set, where the pass planned it.
+void saveIfPlanned(Renderer& r, Pass& p, std::string& out) {
+  if (p.saveRow == 0 || p.saveRow != r.cursorRow || p.saveCol != r.cursorCol || !penSure(r)) return;
+  out += kSaveCursor;
+  r.saved = {r.cursorRow, r.cursorCol, r.penFg, r.penBg};
+  p.saveRow = p.saveCol = 0;
+}
+
 // The terminal's cursor after a character in the last column is in a state
 // terminals disagree on, so it counts as unknown and the next cell repositions.
-void putCell(Renderer& r, int row, int col, ShownCell cell, std::string& out) {
-  if (blankGlyph(cell.ch) && r.penFg != kPenUnknown) cell.fg = static_cast<std::uint8_t>(r.penFg);
-  moveCursor(r, row, col, out);
+void putCell(Renderer& r, Pass& p, int row, int col, ShownCell cell, std::string& out) {
+  moveCursor(r, row, col, out, &cell);
+  cell.fg = drawnFg(penState(r), cell);
   setPen(r, cell.fg, cell.bg, out);
+  saveIfPlanned(r, p, out);
   putGlyph(r, cell.ch, out);
   r.shown[(row - 1) * kCols + (col - 1)] = cell;
   r.cursorCol = col < kCols ? col + 1 : 0;
@@ -208,9 +302,7 @@ void showNotice(Renderer& r, std::string& out) {
 // A short gap of unchanged cells that the pen already suits costs fewer bytes
 // written again as they are than jumped over.
 void rewriteGap(Renderer& r, int row, int col, std::string& out) {
-  if (r.cursorRow != row || r.cursorCol <= 0 || r.cursorCol >= col || r.penFg == kPenUnknown ||
-      r.penBg == kPenUnknown)
-    return;
+  if (r.cursorRow != row || r.cursorCol <= 0 || r.cursorCol >= col || !penSure(r)) return;
   const int n = col - r.cursorCol;
   const std::size_t jump = n == 1 ? 3 : 3 + (n < 10 ? 1 : 2);
   std::size_t cost = 0;
@@ -254,16 +346,6 @@ void clearWhole(Renderer& r, const Screen& s, std::string& out) {
   r.shown.fill(ShownCell{' ', kOwnColour, clearBg});
   r.drawnKnown = false;
 }
-
-// One render's walk over the rows, with the blank end of the screen found
-// once, when first asked for.
-struct Pass {
-  const Screen& screen;
-  int blankTail = -1;         // index of the first cell of the blank end; -1: not yet found
-  bool done = false;          // the rest of the screen is already as it must be
-  int firstChange = -1;       // index of the first cell drawn; -1: none
-  bool mayEraseBelow = true;  // false while a row is drawn a second way, to be undone
-};
 
 // The blank end of the screen: from there on every cell is a blank in one
 // background.
@@ -316,6 +398,7 @@ int eraseBlanks(Renderer& r, Pass& p, int row, int c, const RowWants& w, std::st
 
   moveCursor(r, row, c + 1, out);
   setPen(r, r.penFg == kPenUnknown ? w.want[c].fg : r.penFg, bg, out);
+  saveIfPlanned(r, p, out);
   const ShownCell blank{' ', static_cast<std::uint8_t>(r.penFg), bg};
   const auto from = r.shown.begin() + base + c;
   if (toScreenEnd) {
@@ -353,7 +436,7 @@ void drawRowCells(Renderer& r, Pass& p, int row, const RowWants& w, std::string&
       }
     }
     rewriteGap(r, row, c + 1, out);
-    putCell(r, row, c + 1, w.want[c], out);
+    putCell(r, p, row, c + 1, w.want[c], out);
     ++c;
   }
 }
@@ -362,11 +445,13 @@ void drawRowCells(Renderer& r, Pass& p, int row, const RowWants& w, std::string&
 // and the cheaper kept.
 struct RowState {
   int penFg, penBg, cursorRow, cursorCol;
+  bool fgInDoubt, bgInDoubt;
+  SavedCursor saved;
   std::array<ShownCell, kCols> cells;
 };
 
 RowState keepRow(const Renderer& r, int row) {
-  RowState k{r.penFg, r.penBg, r.cursorRow, r.cursorCol, {}};
+  RowState k{r.penFg, r.penBg, r.cursorRow, r.cursorCol, r.fgInDoubt, r.bgInDoubt, r.saved, {}};
   std::copy_n(r.shown.begin() + (row - 1) * kCols, kCols, k.cells.begin());
   return k;
 }
@@ -376,6 +461,9 @@ void restoreRow(Renderer& r, int row, const RowState& k) {
   r.penBg = k.penBg;
   r.cursorRow = k.cursorRow;
   r.cursorCol = k.cursorCol;
+  r.fgInDoubt = k.fgInDoubt;
+  r.bgInDoubt = k.bgInDoubt;
+  r.saved = k.saved;
   std::copy(k.cells.begin(), k.cells.end(), r.shown.begin() + (row - 1) * kCols);
 }
 
@@ -387,6 +475,7 @@ void drawRowErased(Renderer& r, Pass& p, int row, int from, RowWants& w, std::st
   const int base = (row - 1) * kCols;
   moveCursor(r, row, from + 1, out);
   setPen(r, erasePenFg(r, p.screen, base + from, base + kCols, bg), bg, out);
+  saveIfPlanned(r, p, out);
   out += kEraseToRowEnd;
   std::fill(r.shown.begin() + base + from, r.shown.begin() + base + kCols,
             ShownCell{' ', static_cast<std::uint8_t>(r.penFg), bg});
@@ -394,6 +483,59 @@ void drawRowErased(Renderer& r, Pass& p, int row, int from, RowWants& w, std::st
   p.mayEraseBelow = false;
   drawRowCells(r, p, row, w, out);
   p.mayEraseBelow = true;
+}
+
+int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+
+// The bytes of a relative move of n cells, as appendRelativeMove sends it.
+std::size_t relativeMoveCost(int n, bool withControl) {
+  if (n <= 3 && withControl) return static_cast<std::size_t>(n);
+  return n == 1 ? 3 : 3 + static_cast<std::size_t>(digits(n));
+}
+
+// The least the way from column `from` (0: not known) of a row to column
+// `col` of the next costs with no cursor saved on the way: an absolute move,
+// LF and a move along, or LF, CR and the cells before `col` written again.
+std::size_t wayDown(int row, int from, int col) {
+  std::size_t least = 3 + static_cast<std::size_t>(digits(row + 1)) + (col != 1 ? 1 + digits(col) : 0);
+  least = std::min<std::size_t>(least, 1 + static_cast<std::size_t>(col));
+  if (from > 0) {
+    std::size_t along = 0;
+    if (col == 1)
+      along = from != 1;
+    else if (col > from)
+      along = relativeMoveCost(col - from, false);
+    else if (col < from)
+      along = relativeMoveCost(from - col, true);
+    least = std::min(least, 1 + along);
+  }
+  return least;
+}
+
+// The cost of ESC 7 here and ESC 8 LF at the next row.
+constexpr std::size_t kSaveAndRestore = 5;
+
+// A row whose first change, at column `col`, takes a move, and the next
+// row's first change in the same column: the cursor is saved there where
+// ESC 7 and ESC 8 LF cost no more than the way down to it otherwise, which
+// may be from a place saved before. Rows drawn one under another, as a
+// frame's, then go down by ESC 8 and a LF or two.
+void planSave(const Renderer& r, Pass& p, int row, int col, const RowWants& w) {
+  p.saveRow = p.saveCol = 0;
+  if ((r.cursorRow == row && r.cursorCol == col) || row >= shownRows(r)) return;
+  const Screen& s = p.screen;
+  const int below = row * kCols;
+  int next = 0;
+  while (next < kCols && sameLook(r.shown[below + next], looks(r, s, s.cells[below + next]))) ++next;
+  if (next + 1 != col) return;
+  int last = kCols - 1;
+  while (!w.changed[last]) --last;
+  std::size_t without = wayDown(row, last + 1 < kCols ? last + 2 : 0, col);
+  if (r.saved.row > 0 && r.saved.row <= row && r.saved.col == col)
+    without = std::min(without, 2 + relativeMoveCost(row + 1 - r.saved.row, true));
+  if (without < kSaveAndRestore) return;
+  p.saveRow = row;
+  p.saveCol = col;
 }
 
 void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
@@ -404,6 +546,8 @@ void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
   if (changes == 0) return;
   const int first = static_cast<int>(std::find(w.changed.begin(), w.changed.end(), true) - w.changed.begin());
   if (p.firstChange < 0) p.firstChange = base + first;
+  planSave(r, p, row, first + 1, w);
+  const int saveRow = p.saveRow, saveCol = p.saveCol;
   // The erase pays only where some text must go and more than one cell changes.
   const std::uint8_t endBg = w.want[kCols - 1].bg;
   bool textGoes = false;
@@ -421,6 +565,8 @@ void drawRow(Renderer& r, Pass& p, int row, std::string& out) {
   if (p.done) return;
   const RowState byCells = keepRow(r, row);
   restoreRow(r, row, start);
+  p.saveRow = saveRow;
+  p.saveCol = saveCol;
   std::string erased;
   drawRowErased(r, p, row, first, w, erased);
   if (erased.size() < out.size() - before) {
@@ -487,10 +633,12 @@ struct PenAndCursor {
   int row, col;
   std::optional<bool> shown;
   int penFg, penBg;
+  bool fgInDoubt, bgInDoubt;
+  SavedCursor saved;
 };
 
 PenAndCursor penAndCursor(const Renderer& r) {
-  return {r.cursorRow, r.cursorCol, r.cursorShown, r.penFg, r.penBg};
+  return {r.cursorRow, r.cursorCol, r.cursorShown, r.penFg, r.penBg, r.fgInDoubt, r.bgInDoubt, r.saved};
 }
 
 void putBack(Renderer& r, const PenAndCursor& k) {
@@ -499,6 +647,9 @@ void putBack(Renderer& r, const PenAndCursor& k) {
   r.cursorShown = k.shown;
   r.penFg = k.penFg;
   r.penBg = k.penBg;
+  r.fgInDoubt = k.fgInDoubt;
+  r.bgInDoubt = k.bgInDoubt;
+  r.saved = k.saved;
 }
 
 // The fewest bytes that drawing the cells from index `from` on over an
@@ -576,6 +727,7 @@ void invalidateRenderer(Renderer& r) {
   r.wholeUnknown = true;
   forgetPen(r);
   r.cursorRow = r.cursorCol = 0;
+  r.saved = {};
   r.cursorShown.reset();
   r.drawnKnown = false;
 }

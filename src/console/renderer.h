@@ -38,15 +38,26 @@ struct GlyphTable {
 
 inline constexpr int kPenUnknown = -1;
 
+// What the terminal's save slot (ESC 7) holds: a place and the pen at the
+// time; row 0: not known.
+struct SavedCursor {
+  int row = 0, col = 0;
+  int penFg = kPenUnknown, penBg = kPenUnknown;
+};
+
 struct Renderer {
   RenderOptions options;
   int termRows = kRows, termCols = kCols;  // the terminal's size
   bool wholeUnknown = true;                // the next render redraws in full
   std::array<ShownCell, kRows * kCols> shown{};
   int penFg = kPenUnknown, penBg = kPenUnknown;  // a pen colour, or unknown
-  int cursorRow = 0, cursorCol = 0;              // where the terminal cursor stands; 0: unknown
-  std::optional<bool> cursorShown;               // none: unknown
-  bool noticeUp = false;                         // the terminal shows the small-window notice
+  // After a restore (ESC 8) a colour is the saved one or the one before:
+  // the next SGR says it again, though it needs no reset.
+  bool fgInDoubt = false, bgInDoubt = false;
+  SavedCursor saved;
+  int cursorRow = 0, cursorCol = 0;  // where the terminal cursor stands; 0: unknown
+  std::optional<bool> cursorShown;   // none: unknown
+  bool noticeUp = false;             // the terminal shows the small-window notice
   // The last screen: the standard black background and light grey text go
   // as the terminal's own colours.
   bool ownColours = false;

@@ -118,6 +118,27 @@ void putGlyph(FakeTerminal& t, char32_t cp) {
     ++t.col;
 }
 
+// DECSC and DECRC. A restore with nothing saved is a fault here, though
+// xterm would go home with the default pen.
+void saveOrRestore(FakeTerminal& t, bool save) {
+  if (save) {
+    t.saved = FakeTerminal::Saved{t.row, t.col, t.pendingWrap, t.fg, t.bg, t.intensity, t.fgIndex};
+    return;
+  }
+  if (!t.saved) {
+    t.faults.push_back("cursor restored with none saved");
+    return;
+  }
+  t.row = t.saved->row;
+  t.col = t.saved->col;
+  t.pendingWrap = t.saved->pendingWrap;
+  t.fg = t.saved->fg;
+  t.bg = t.saved->bg;
+  t.intensity = t.saved->intensity;
+  t.fgIndex = t.saved->fgIndex;
+  ++t.moves;
+}
+
 std::string where(int row, int col) { return std::to_string(row) + "," + std::to_string(col) + ": "; }
 
 }  // namespace
@@ -146,6 +167,11 @@ void feed(FakeTerminal& t, std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == '7' || bytes[i + 1] == '8')) {
+      saveOrRestore(t, bytes[i + 1] == '7');
+      i += 2;
+      continue;
+    }
     if (b == 0x1B) {
       std::size_t j = i + 1;
       if (j >= bytes.size() || bytes[j] != '[') {

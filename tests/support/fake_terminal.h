@@ -27,6 +27,15 @@ struct FakeTerminal {
   bool pendingWrap = false;
   std::optional<Rgb> fg, bg;
   bool cursorShown = true;
+  // What ESC 7 saved, as xterm saves it: the place and the pen.
+  struct Saved {
+    int row, col;
+    bool pendingWrap;
+    std::optional<Rgb> fg, bg;
+    bool intensity;
+    int fgIndex;
+  };
+  std::optional<Saved> saved;
   // Erased cells take the current background (bce), or else the default.
   bool backgroundErase = true;
   // The Linux console's rule: 90-97 switch intensity on, 30-37 leave it as
