@@ -441,29 +441,46 @@ void drawRowCells(Renderer& r, Pass& p, int row, const RowWants& w, std::string&
   }
 }
 
+// Where the terminal's cursor and pen stand, kept to draw a second way from
+// the same start.
+struct PenAndCursor {
+  int row, col;
+  std::optional<bool> shown;
+  int penFg, penBg;
+  bool fgInDoubt, bgInDoubt;
+  SavedCursor saved;
+};
+
+PenAndCursor penAndCursor(const Renderer& r) {
+  return {r.cursorRow, r.cursorCol, r.cursorShown, r.penFg, r.penBg, r.fgInDoubt, r.bgInDoubt, r.saved};
+}
+
+void putBack(Renderer& r, const PenAndCursor& k) {
+  r.cursorRow = k.row;
+  r.cursorCol = k.col;
+  r.cursorShown = k.shown;
+  r.penFg = k.penFg;
+  r.penBg = k.penBg;
+  r.fgInDoubt = k.fgInDoubt;
+  r.bgInDoubt = k.bgInDoubt;
+  r.saved = k.saved;
+}
+
 // What drawing a row changes, kept so that the row can be drawn a second way
 // and the cheaper kept.
 struct RowState {
-  int penFg, penBg, cursorRow, cursorCol;
-  bool fgInDoubt, bgInDoubt;
-  SavedCursor saved;
+  PenAndCursor at;
   std::array<ShownCell, kCols> cells;
 };
 
 RowState keepRow(const Renderer& r, int row) {
-  RowState k{r.penFg, r.penBg, r.cursorRow, r.cursorCol, r.fgInDoubt, r.bgInDoubt, r.saved, {}};
+  RowState k{penAndCursor(r), {}};
   std::copy_n(r.shown.begin() + (row - 1) * kCols, kCols, k.cells.begin());
   return k;
 }
 
 void restoreRow(Renderer& r, int row, const RowState& k) {
-  r.penFg = k.penFg;
-  r.penBg = k.penBg;
-  r.cursorRow = k.cursorRow;
-  r.cursorCol = k.cursorCol;
-  r.fgInDoubt = k.fgInDoubt;
-  r.bgInDoubt = k.bgInDoubt;
-  r.saved = k.saved;
+  putBack(r, k.at);
   std::copy(k.cells.begin(), k.cells.end(), r.shown.begin() + (row - 1) * kCols);
 }
 
@@ -625,31 +642,6 @@ int drawChanges(Renderer& r, const Screen& s, std::string& out, int lookFrom = k
     setCursorShown(r, true, out);
   }
   return firstChange;
-}
-
-// Where the terminal's cursor and pen stand, kept to draw a second way from
-// the same start.
-struct PenAndCursor {
-  int row, col;
-  std::optional<bool> shown;
-  int penFg, penBg;
-  bool fgInDoubt, bgInDoubt;
-  SavedCursor saved;
-};
-
-PenAndCursor penAndCursor(const Renderer& r) {
-  return {r.cursorRow, r.cursorCol, r.cursorShown, r.penFg, r.penBg, r.fgInDoubt, r.bgInDoubt, r.saved};
-}
-
-void putBack(Renderer& r, const PenAndCursor& k) {
-  r.cursorRow = k.row;
-  r.cursorCol = k.col;
-  r.cursorShown = k.shown;
-  r.penFg = k.penFg;
-  r.penBg = k.penBg;
-  r.fgInDoubt = k.fgInDoubt;
-  r.bgInDoubt = k.bgInDoubt;
-  r.saved = k.saved;
 }
 
 // The fewest bytes that drawing the cells from index `from` on over an
