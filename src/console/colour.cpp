@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
+
+#include "console/decimal.h"
 
 namespace giro {
 namespace {
@@ -104,12 +105,6 @@ int nearestAnsi8(Rgb c) {
   for (int i = 1; i < 8; ++i)
     if (distance(c, kAnsiVga[i]) < distance(c, kAnsiVga[best])) best = i;
   return best;
-}
-
-void appendNumber(std::string& out, int n) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
 }
 
 std::string sgrFor(Rgb c, ColourDepth depth, const AnsiCodes& codes) {

@@ -1,11 +1,11 @@
 #include "console/renderer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/decimal.h"
 
 namespace giro {
 namespace {
@@ -64,12 +64,6 @@ void restorePen(int& pen, bool& inDoubt, int savedPen) {
   }
   inDoubt = inDoubt || pen != savedPen;
   pen = savedPen;
-}
-
-void appendNumber(std::string& out, int n) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
 }
 
 void prepare(Renderer& r) {
