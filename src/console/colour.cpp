@@ -206,10 +206,18 @@ PenTable penTable(ColourDepth depth) {
     const Rgb c = displayColour(static_cast<std::uint8_t>(code));
     t.fg[code] = foregroundSgr(c, depth);
     t.bg[code] = backgroundSgr(c, depth);
+    const auto standard = std::find(kAnsiVga.begin(), kAnsiVga.end(), c);
+    t.themed[code] = static_cast<std::uint8_t>(
+        standard == kAnsiVga.end() ? code : kThemeColours + (standard - kAnsiVga.begin()));
   }
   t.fg[kOwnColour] =
       std::string(depth == ColourDepth::LinuxConsole ? kIntensityOff : "") + std::string(kOwnForeground);
   t.bg[kOwnColour] = kOwnBackground;
+  const ColourDepth themed = depth == ColourDepth::LinuxConsole ? depth : ColourDepth::Ansi16;
+  for (std::size_t i = 0; i < kAnsiVga.size(); ++i) {
+    t.fg[kThemeColours + i] = foregroundSgr(kAnsiVga[i], themed);
+    t.bg[kThemeColours + i] = backgroundSgr(kAnsiVga[i], themed);
+  }
   return t;
 }
 

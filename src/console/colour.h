@@ -46,13 +46,19 @@ int nearestAnsi16(Rgb c);
 std::string foregroundSgr(Rgb c, ColourDepth depth);
 std::string backgroundSgr(Rgb c, ColourDepth depth);
 
-// A pen colour: one of the 64 display codes, or the terminal's own colour.
+// A pen colour: one of the 64 display codes, the terminal's own colour
+// (SGR 39 / 49), or one of the 16 colours of the terminal's own palette, in
+// ANSI order (the user's theme decides how they look).
 inline constexpr std::uint8_t kOwnColour = 64;
-inline constexpr int kPenColours = 65;
+inline constexpr std::uint8_t kThemeColours = 65;
+inline constexpr int kPenColours = kThemeColours + 16;
 
-// The SGR parameters of every pen colour at one depth, worked out once.
+// The SGR parameters of every pen colour at one depth, worked out once;
+// and for each display code, the theme's colour where the code is one of the
+// 16 standard colours, else the code itself.
 struct PenTable {
   std::array<std::string, kPenColours> fg, bg;
+  std::array<std::uint8_t, kOwnColour> themed;
 };
 PenTable penTable(ColourDepth depth);
 

@@ -237,8 +237,8 @@ void setCursorShown(Renderer& r, bool shown, std::string& out) {
 ShownCell looks(const Renderer& r, const Screen& s, const Cell& c) {
   std::uint8_t fg = s.palette[c.fg & 15], bg = s.palette[c.bg & 15];
   if (r.ownColours) {
-    if (fg == kStandardLightGrey) fg = kOwnColour;
-    if (bg == kStandardBlack) bg = kOwnColour;
+    fg = fg == kStandardLightGrey ? kOwnColour : r.pens.themed[fg];
+    bg = bg == kStandardBlack ? kOwnColour : r.pens.themed[bg];
   }
   return {c.ch, fg, bg};
 }

@@ -59,7 +59,8 @@ struct Renderer {
   std::optional<bool> cursorShown;   // none: unknown
   bool noticeUp = false;             // the terminal shows the small-window notice
   // The last screen: the standard black background and light grey text go
-  // as the terminal's own colours.
+  // as the terminal's default colours, the other standard colours as the 16
+  // of its palette, so that the theme's light or dark suits them all.
   bool ownColours = false;
 
   // The model as last drawn, so that rows it still holds need no diff.
@@ -85,9 +86,9 @@ void invalidateRenderer(Renderer& r);
 // Appends the bytes that bring the terminal to s; none when nothing changed.
 // Cells go row by row, left to right, in reading order.
 void render(Renderer& r, const Screen& s, std::string& out);
-// The last render: the standard black and light grey as the terminal's own
-// colours, then the default colours, the cursor where the model has it,
-// shown. The caller puts the standard palette back into the model first.
+// The last render: the standard colours as the terminal's own (black and
+// light grey its defaults, the rest its 16), then the default colours, the
+// cursor where the model has it, shown. The caller puts the standard palette back into the model first.
 void renderFinal(Renderer& r, const Screen& s, std::string& out);
 
 }  // namespace giro

@@ -44,7 +44,8 @@ TEST(TitleScreen, EscEndsTheProgramLeavingTheLastScreenInStandardColours) {
   ASSERT_TRUE(tmux.waitForExit());
   EXPECT_EQ(tmux.exitStatus(), 0);
 
-  // Black and light grey are the terminal's own, dark theme or light.
+  // Black and light grey are the terminal's defaults and the rest its 16,
+  // so that its theme, dark or light, suits them all.
   const Capture cap = tmux.capture();
   Picture last = titlePicture(kBlack);
   last.ownColours = true;

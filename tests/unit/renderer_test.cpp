@@ -295,7 +295,9 @@ std::vector<std::string> sgrParams(std::string_view out) {
   return found;
 }
 
-TEST(Renderer, FinalRenderLeavesTheStandardBlackAndGreyToTheTerminalsOwnColours) {
+// Black and light grey go as the terminal's defaults, the other standard
+// colours as its 16, which its theme makes fit its background.
+TEST(Renderer, FinalRenderLeavesTheStandardColoursToTheTerminalsOwn) {
   struct Case {
     ColourDepth depth;
     const char* blackBackground;  // what would select the standard black
@@ -321,9 +323,12 @@ TEST(Renderer, FinalRenderLeavesTheStandardBlackAndGreyToTheTerminalsOwnColours)
       renderFinal(d.renderer, d.screen, out);
       feed(d.term, out);
       ASSERT_TRUE(d.term.faults.empty()) << d.term.faults.front();
-      for (const std::string& params : sgrParams(out))
+      for (const std::string& params : sgrParams(out)) {
         EXPECT_EQ((";" + params + ";").find(";" + std::string(k.blackBackground) + ";"), std::string::npos)
             << params;
+        EXPECT_EQ(params.find("38;"), std::string::npos) << params;
+        EXPECT_EQ(params.find("48;"), std::string::npos) << params;
+      }
       for (int i = 0; i < kRows * kCols; ++i) {
         const Cell& cell = d.screen.cells[i];
         const TermCell& shown = d.term.cells[i];
@@ -333,7 +338,7 @@ TEST(Renderer, FinalRenderLeavesTheStandardBlackAndGreyToTheTerminalsOwnColours)
         if (cell.fg == 7)
           ASSERT_EQ(shown.fg, std::nullopt) << i;
         else
-          ASSERT_TRUE(shown.fg.has_value()) << i;
+          ASSERT_EQ(shown.fg, displayColour(kStandardPalette[cell.fg & 15])) << i;
       }
       EXPECT_FALSE(d.term.fg || d.term.bg);
       EXPECT_TRUE(d.term.cursorShown);

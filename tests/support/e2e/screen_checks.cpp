@@ -64,15 +64,17 @@ bool shows(const TermColour& shown, Rgb want, ColourDepth depth) {
   return shown.kind == TermColour::Kind::Palette && shown.index < 16 && kAnsiColours[shown.index] == want;
 }
 
-// The colour as the capture must show it: the terminal's own where the last
-// screen leaves the standard colour to it.
+// The colour as the capture must show it. The last screen leaves the
+// standard colours to the terminal: its default for `standard`, one of its
+// 16 for the others, whatever the depth.
 bool showsIn(const TermColour& shown, Rgb want, ColourDepth depth, bool own, Rgb standard) {
   if (own && want == standard) return shown.kind == TermColour::Kind::Default;
-  return shows(shown, want, depth);
+  return shows(shown, want, own ? ColourDepth::Ansi16 : depth);
 }
 
 std::string describeWanted(Rgb want, bool own, Rgb standard) {
-  return own && want == standard ? "the terminal's own" : describeRgb(want);
+  if (!own) return describeRgb(want);
+  return want == standard ? "the terminal's own" : "the terminal's 16 at " + describeRgb(want);
 }
 
 std::vector<std::string> strokeFaults(const Capture& cap, const Stroke& stroke, Rgb background,

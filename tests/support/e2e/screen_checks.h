@@ -51,7 +51,7 @@ struct Picture {
   std::vector<Stroke> strokes;
   Rgb background{0, 0, 0};
   // The last screen: its standard black background and light grey ink show
-  // in the terminal's own colours.
+  // in the terminal's default colours, the other colours in its 16.
   bool ownColours = false;
 };
 
