@@ -22,7 +22,7 @@ from bench.sessions import Round
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-FULL = dict(rounds=9, starts=7, window=60.0)
+FULL = dict(rounds=9, starts=11, window=60.0)
 QUICK = dict(rounds=2, starts=2, window=5.0)
 
 
@@ -162,7 +162,7 @@ def main(argv=None):
                                 description="giroscopio side by side with dialog, whiptail and vim, in tmux panes")
     p.add_argument("--quick", action="store_true", help="a smoke run: 2 rounds, 2 start-ups, 5 s idle windows")
     p.add_argument("--rounds", type=int, help="rounds (default 9)")
-    p.add_argument("--starts", type=int, help="start-ups of each program per round (default 7)")
+    p.add_argument("--starts", type=int, help="start-ups of each program per round (default 11)")
     p.add_argument("--binary", help="measure this program only, instead of the play and Release builds")
     p.add_argument("--build-root", default=os.path.join(ROOT, "build-bench"),
                    help="where the two builds go (default build-bench/)")

@@ -3,6 +3,7 @@ entry, and a traced run with the screens it drew. Each is made once per round,
 on first use, and kept for the other figures that read it."""
 
 import os
+import random
 import time
 from dataclasses import dataclass
 from typing import List, Optional
@@ -63,8 +64,12 @@ class Round:
 
     def _starts(self):
         out = {p.key: [] for p in self.programs}
-        for i in range(self.n_starts):
-            turn = self.programs[i % len(self.programs):] + self.programs[:i % len(self.programs)]
+        # Each turn in an order of its own: in a fixed order each program
+        # always follows the same one, and what that one leaves behind (vim's
+        # caches, a binary just paged in) weighs on it alike every time.
+        order = random.Random(self.number)
+        for _ in range(self.n_starts):
+            turn = order.sample(self.programs, len(self.programs))
             for program in turn:
                 pane = self.tm.new_window(program.command())
                 _, t_cap = wait_for(self.tm, pane, program.ready, 20, f"{program.name}'s first screen")

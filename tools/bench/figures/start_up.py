@@ -40,7 +40,8 @@ FIGURE = Figure(
     how="The time from the `new-window` command to the arrival of the last output before the first "
         "`capture-pane` that shows the whole first screen. The baseline is `sh -c 'printf READY; read x'`: "
         "one exec, like every program here, each started as `env PROGRAM ARGS` with no shell in between. "
-        "Each round starts every program the same number of times, taking turns; the round's ratio is the "
+        "Each round starts every program the same number of times, taking turns, each turn in an order "
+        "of its own (so that no program always follows the same one); the round's ratio is the "
         "program's median over the baseline's median of that round, and the cell gives the median and the "
         "highest of the rounds' ratios.",
     sample=sample,
