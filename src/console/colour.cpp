@@ -64,11 +64,12 @@ constexpr std::array<std::string_view, 2> kTrueColourNames = {"truecolor", "24bi
 constexpr std::array<std::string_view, 3> kNoTrueColourTypes = {"screen", "linux", "ansi"};
 constexpr std::string_view kLinuxConsole = "linux";
 
-// Types whose erase fills with the current background, for when the type has
-// no terminfo entry here: by the part of the name before the first '-'.
-constexpr std::array<std::string_view, 12> kBackgroundEraseFamilies = {
-    "xterm", "rxvt",      "linux", "putty", "konsole", "gnome",
-    "vte",   "alacritty", "foot",  "kitty", "st",      "wezterm"};
+// Common types, for when the type has no terminfo entry here: by the part of
+// the name before the first '-'. Each erases in the current background and
+// has ECH.
+constexpr std::array<std::string_view, 12> kCommonFamilies = {"xterm",   "rxvt",  "linux", "putty",
+                                                              "konsole", "gnome", "vte",   "alacritty",
+                                                              "foot",    "kitty", "st",    "wezterm"};
 
 // Linux console: the intensity said with every foreground.
 constexpr std::string_view kIntensityOn = "1;";
@@ -92,6 +93,11 @@ std::uint8_t greyValue(int step) { return static_cast<std::uint8_t>(8 + 10 * ste
 
 bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
+}
+
+bool commonFamily(std::string_view term) {
+  const std::string_view family = term.substr(0, term.find('-'));
+  return std::find(kCommonFamilies.begin(), kCommonFamilies.end(), family) != kCommonFamilies.end();
 }
 
 bool cannotShowTrueColour(std::string_view term) {
@@ -161,11 +167,11 @@ ColourDepth colourDepthFor(std::string_view term, std::string_view colorterm, co
 }
 
 bool erasesInBackground(std::string_view term, const TerminfoFacts& facts) {
-  if (facts.found) return facts.backgroundErase;
-  const std::string_view family = term.substr(0, term.find('-'));
-  for (std::string_view known : kBackgroundEraseFamilies)
-    if (family == known) return true;
-  return false;
+  return facts.found ? facts.backgroundErase : commonFamily(term);
+}
+
+bool erasesCharacters(std::string_view term, const TerminfoFacts& facts) {
+  return facts.found ? facts.eraseCharacters : commonFamily(term);
 }
 
 int nearestCube256(Rgb c) {

@@ -22,6 +22,7 @@ struct TerminfoFacts {
   bool found = false;            // false: no entry, the built-in table decides
   bool directColour = false;     // the RGB or Tc flag
   bool backgroundErase = false;  // bce: erased cells take the current background
+  bool eraseCharacters = false;  // ech: cells can be erased from the cursor on, in the row
 };
 
 // 24-bit colour when the entry says the type shows it, or COLORTERM asks for
@@ -32,6 +33,9 @@ ColourDepth colourDepthFor(std::string_view term, std::string_view colorterm, co
 // Whether erasing fills with the current background: the entry's bce flag,
 // or for a type without an entry, a table of common types.
 bool erasesInBackground(std::string_view term, const TerminfoFacts& facts);
+// Whether the type erases a count of cells in place (ECH): the entry's ech,
+// or for a type without an entry, the same table of common types.
+bool erasesCharacters(std::string_view term, const TerminfoFacts& facts);
 
 // Of the 256-colour palette only 16..255 (the 6x6x6 cube and the grey ramp)
 // have fixed values; 0..15 follow the user's theme and are never chosen.

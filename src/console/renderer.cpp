@@ -387,8 +387,8 @@ int eraseBlanks(Renderer& r, Pass& p, int row, int c, const RowWants& w, std::st
   const bool toScreenEnd = toRowEnd && p.mayEraseBelow && screenEndEraseFits(r) &&
                            base + c >= blankTail(r, p) &&
                            (row < shownRows(r) || blanks >= kShortestRowEndErase);
-  if (!toScreenEnd && !(toRowEnd && blanks >= kShortestRowEndErase) && blanks < kShortestCharacterErase)
-    return c;
+  const bool inPlace = blanks >= kShortestCharacterErase && r.options.eraseCharacters;
+  if (!toScreenEnd && !(toRowEnd && blanks >= kShortestRowEndErase) && !inPlace) return c;
 
   moveCursor(r, row, c + 1, out);
   setPen(r, r.penFg == kPenUnknown ? w.want[c].fg : r.penFg, bg, out);

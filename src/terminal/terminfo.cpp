@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kTerminfoLibrary = "libtinfo.so.6";
 using SetupTerm = int (*)(const char*, int, int*);
 using GetFlag = int (*)(const char*);
+using GetString = char* (*)(const char*);
+// What tigetstr gives for a name that is not a string capability.
+const char* const kNotAString = reinterpret_cast<char*>(-1);
 
 TerminfoFacts readEntry(const char* term) {
   TerminfoFacts facts;
@@ -25,12 +28,16 @@ TerminfoFacts readEntry(const char* term) {
   if (library == nullptr) return facts;
   const auto setupTerm = reinterpret_cast<SetupTerm>(dlsym(library, "setupterm"));
   const auto flag = reinterpret_cast<GetFlag>(dlsym(library, "tigetflag"));
+  const auto string = reinterpret_cast<GetString>(dlsym(library, "tigetstr"));
   int status = 0;
   // With a status to fill in, a type without an entry is no error message.
-  if (!setupTerm || !flag || setupTerm(term, STDOUT_FILENO, &status) != 0 || status != 1) return facts;
+  if (!setupTerm || !flag || !string || setupTerm(term, STDOUT_FILENO, &status) != 0 || status != 1)
+    return facts;
   facts.found = true;
   facts.directColour = flag("RGB") > 0 || flag("Tc") > 0;
   facts.backgroundErase = flag("bce") > 0;
+  const char* ech = string("ech");
+  facts.eraseCharacters = ech != nullptr && ech != kNotAString;
   return facts;
 }
 
@@ -39,7 +46,7 @@ TerminfoFacts readEntry(const char* term) {
 constexpr std::chrono::milliseconds kAnswerWait{300};
 
 // The reader's answer, or false when none came in time.
-bool awaitAnswer(int fd, unsigned char (&answer)[3]) {
+bool awaitAnswer(int fd, unsigned char (&answer)[4]) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + kAnswerWait;
   for (;;) {
@@ -65,16 +72,17 @@ TerminfoFacts lookUpTerminfo(const char* term) {
   const pid_t reader = fork();
   if (reader == 0) {
     const TerminfoFacts facts = readEntry(term);
-    const unsigned char answer[3] = {facts.found, facts.directColour, facts.backgroundErase};
+    const unsigned char answer[4] = {facts.found, facts.directColour, facts.backgroundErase,
+                                     facts.eraseCharacters};
     [[maybe_unused]] auto n = write(fds[1], answer, sizeof answer);
     _exit(0);
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(fds[1]);
   TerminfoFacts facts;
-  unsigned char answer[3];
+  unsigned char answer[4];
   if (reader > 0 && awaitAnswer(fds[0], answer)) {
-    facts = {answer[0] != 0, answer[1] != 0, answer[2] != 0};
+    facts = {answer[0] != 0, answer[1] != 0, answer[2] != 0, answer[3] != 0};
     waitpid(reader, nullptr, 0);
   } else if (reader > 0) {
     // One stuck on a hung mount may take its time to go.

@@ -3,7 +3,7 @@
 // library for the few facts the renderer needs. The library is loaded in a
 // child process that answers them and ends: in the program itself, the
 // library and what it allocates would add a fifth to the program's memory,
-// for three flags needed once.
+// for four facts needed once.
 
 #include "console/colour.h"
 

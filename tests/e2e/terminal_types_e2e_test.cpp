@@ -19,9 +19,12 @@
 #include <vector>
 
 #include "support/e2e/consultation_play.h"
+#include "support/private_entry.h"
 
 namespace giro::e2e {
 namespace {
+
+using test::PrivateEntry;
 
 // Sends SIGTERM to every process whose command line names `text`.
 void endProcessesNaming(const std::string& text) {
@@ -122,19 +125,6 @@ struct EraseCase {
   const char* entry = nullptr;  // the source of a private entry; none: the system's
 };
 void PrintTo(const EraseCase& c, std::ostream* out) { *out << c.term; }
-
-// A terminfo directory of its own, with one entry compiled into it by tic.
-struct PrivateEntry {
-  std::string dir = testing::TempDir() + "giro-terminfo-XXXXXX";
-
-  explicit PrivateEntry(const char* source) {
-    if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a directory for the entry");
-    std::ofstream(dir + "/entry.src") << source << "\n";
-    const std::string tic = "tic -x -o '" + dir + "' '" + dir + "/entry.src'";
-    if (std::system(tic.c_str()) != 0) throw std::runtime_error("tic refused the entry");
-  }
-  ~PrivateEntry() { std::filesystem::remove_all(dir); }
-};
 
 class ErasedBlanks : public testing::TestWithParam<EraseCase> {};
 

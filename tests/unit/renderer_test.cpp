@@ -476,6 +476,46 @@ TEST(Renderer, ErasingCostsFewerBytes) {
   }
 }
 
+// A run of blanks between ink is erased in place only where the type has
+// ECH; elsewhere the row is erased to its end and its ink drawn again, or
+// the blanks are written.
+TEST(Renderer, BlanksBetweenInkAreErasedInPlaceOnlyWithEch) {
+  struct Case {
+    bool ech;
+    int last;  // the last column of ink
+    const char* bytes;
+  };
+  const std::vector<Case> cases = {
+      {true, 40, "\r c\x1b[35X"},
+      {false, 40, "\r c\x1b[K\x1b[35Cxyz"},
+      {true, 14, "\r c\x1b[9X"},
+      {false, 14, "\r c         "},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.ech ? "ECH" : "no ECH") + " to column " + std::to_string(k.last));
+    Renderer r;
+    r.options.backgroundErase = true;
+    r.options.eraseCharacters = k.ech;
+    Screen s;
+    s.palette[0] = 1;
+    for (int c = 2; c <= k.last; ++c) s.at(2, c) = Cell{static_cast<std::uint8_t>('a' + c % 26), 3, 0};
+    for (int c = k.last - 2; c <= k.last; ++c)
+      s.at(2, c).ch = static_cast<std::uint8_t>("xyz"[c - k.last + 2]);
+    FakeTerminal t(25, 80);
+    t.backgroundErase = true;
+    std::string out;
+    render(r, s, out);
+    feed(t, out);
+    for (int c = 3; c <= k.last - 3; ++c) s.at(2, c).ch = ' ';
+    out.clear();
+    render(r, s, out);
+    feed(t, out);
+    EXPECT_EQ(out, k.bytes);
+    ASSERT_TRUE(t.faults.empty()) << t.faults.front();
+    expectShows(t, s, kRows);
+  }
+}
+
 TEST(Renderer, ErasesReachNoCellBeyondTheModel) {
   for (auto [rows, cols] : {std::pair(30, 80), std::pair(25, 100)}) {
     SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
@@ -589,24 +629,30 @@ TEST(Colour, DepthComesFromTheTypeColortermAndTerminfo) {
         << k.term << " " << k.colorterm << (k.facts.directColour ? " RGB" : "");
 }
 
-TEST(Colour, EraseFillsWithTheBackgroundByTerminfoOrTheTable) {
+// Whether erases fill with the background (bce), and whether cells can be
+// erased in place (ech): the entry has the last word on each.
+TEST(Colour, ErasesByTerminfoOrTheTable) {
   struct Case {
     const char* term;
     TerminfoFacts facts;
-    bool erases;
+    bool inBackground, inPlace;
   };
   const std::vector<Case> cases = {
-      {"xterm-256color", {true, false, true}, true},
-      {"xterm-256color", {true, false, false}, false},  // the entry has the last word
-      {"screen", {true, false, false}, false},
-      {"tmux-256color", {false, false, false}, false},
-      {"xterm-kitty", {false, false, false}, true},
-      {"linux", {false, false, false}, true},
-      {"vt100", {false, false, false}, false},
-      {"ansi", {false, false, false}, false},
-      {"unheard-of", {false, false, false}, false},
+      {"xterm-256color", {true, false, true, true}, true, true},
+      {"xterm-256color", {true, false, false, true}, false, true},
+      {"xterm-256color", {true, false, true, false}, true, false},
+      {"screen", {true, false, false, false}, false, false},
+      {"tmux-256color", {false, false, false, false}, false, false},
+      {"xterm-kitty", {false, false, false, false}, true, true},
+      {"linux", {false, false, false, false}, true, true},
+      {"vt100", {false, false, false, false}, false, false},
+      {"ansi", {false, false, false, false}, false, false},
+      {"unheard-of", {false, false, false, false}, false, false},
   };
-  for (const Case& k : cases) EXPECT_EQ(erasesInBackground(k.term, k.facts), k.erases) << k.term;
+  for (const Case& k : cases) {
+    EXPECT_EQ(erasesInBackground(k.term, k.facts), k.inBackground) << k.term;
+    EXPECT_EQ(erasesCharacters(k.term, k.facts), k.inPlace) << k.term;
+  }
 }
 
 TEST(Colour, NearestColourPicks) {
