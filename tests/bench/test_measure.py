@@ -5,7 +5,7 @@ import os
 import tempfile
 import unittest
 
-from bench import bound, replay, trace, vt
+from bench import bound, pty_start, replay, trace, vt
 
 BLUE = ("i", 4)
 PTS = "".join(f"\\x{b:02x}" for b in b"/dev/pts/3")
@@ -155,3 +155,26 @@ class Bound(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class StartInAPseudoTerminal(unittest.TestCase):
+    def test_the_first_screen_is_the_piece_that_completes_it(self):
+        ready = lambda text: "AB" in text  # noqa: E731
+        cases = [
+            ([(1.0, b"A"), (2.0, b"B"), (3.0, b"C")], 2.0),
+            ([(1.0, b"\x1b["), (2.0, b"2JAB")], 2.0),  # a sequence split between pieces
+            ([(1.0, b"AB"), (2.0, b"\x1b[2J")], 1.0),  # what comes after does not count
+            ([(1.0, b"A"), (2.0, b"\x1b[DB")], None),  # B over A: never both
+        ]
+        for pieces, at in cases:
+            with self.subTest(pieces=pieces):
+                self.assertEqual(pty_start.first_screen_at(pieces, ready), at)
+
+    def test_a_program_started_on_its_own_terminal(self):
+        env = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), TERM="xterm")
+        argv = ["sh", "-c", "stty size; printf ONE; sleep 0.05; printf TWO; read x"]
+        t0, pieces = pty_start.arrivals(argv, env)
+        text = b"".join(d for _, d in pieces)
+        self.assertIn(b"25 80", text)
+        self.assertTrue(text.endswith(b"ONETWO"), text)
+        self.assertGreaterEqual(pieces[-1][0] - t0, 0.05)

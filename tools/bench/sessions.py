@@ -8,8 +8,8 @@ import time
 from dataclasses import dataclass
 from typing import List, Optional
 
-from bench import bound, proc, replay, trace, visit
-from bench.pane import KEY_QUIET, BenchError, rows_of, wait_for, wait_quiet
+from bench import bound, proc, pty_start, replay, trace, visit
+from bench.pane import KEY_QUIET, BenchError, pane_env, rows_of, wait_for, wait_quiet
 from bench.programs import LETTERS, title_ready
 
 PLAIN_TERM = "tmux-256color"   # the pane's own type: terminfo gives it no bce, so no erase
@@ -77,6 +77,20 @@ class Round:
                 wait_quiet(self.tm, pane, KEY_QUIET)
                 self.tm.kill(pane)
                 proc.wait_gone(pane.pid, 5)
+        return out
+
+    def pty_starts(self):
+        """The same in a pseudo-terminal of the benchmark's own, in turns of
+        their own order again."""
+        return self._once(("start-up in a pseudo-terminal", "all"), self._pty_starts)
+
+    def _pty_starts(self):
+        out = {p.key: [] for p in self.programs}
+        order = random.Random(-self.number)
+        env = pane_env(self.tmp)
+        for _ in range(self.n_starts):
+            for program in order.sample(self.programs, len(self.programs)):
+                out[program.key].append(pty_start.start_ms(program, env))
         return out
 
     # ------------------------------------------------------------ line entry

@@ -4,32 +4,51 @@ MAX_MEDIAN = 1.2
 MAX_ROUND = 1.5
 
 
-def sample(rnd, program):
-    starts = rnd.starts()
-    if not starts or not starts.get(program.key) or not starts.get("baseline"):
+def ratio(starts, key):
+    if not starts or not starts.get(key) or not starts.get("baseline"):
         return None
-    return median(starts[program.key]) / median(starts["baseline"]), median(starts[program.key]), \
-        median(starts["baseline"])
+    return median(starts[key]) / median(starts["baseline"]), median(starts[key]), median(starts["baseline"])
+
+
+def sample(rnd, program):
+    """This round's ratios, in a pseudo-terminal (judged) and in a tmux pane
+    (shown beside), each with the program's and the baseline's medians."""
+    in_pty, in_pane = ratio(rnd.pty_starts(), program.key), ratio(rnd.starts(), program.key)
+    if in_pty is None:
+        return None
+    return (*in_pty, *(in_pane or (None, None, None)))
+
+
+def ratios(values, at):
+    return [v[at] for v in values if v[at] is not None]
 
 
 def cell(values):
-    ratios = [r for r, _, _ in values]
-    return f"{median(ratios):.2f}, worst {max(ratios):.2f}" if ratios else "-"
+    judged, pane = ratios(values, 0), ratios(values, 3)
+    if not judged:
+        return "-"
+    text = f"{median(judged):.2f}, worst {max(judged):.2f}"
+    return text + (f"; in a tmux pane {median(pane):.2f}, worst {max(pane):.2f}" if pane else "")
 
 
 def detail(values):
-    """The medians in ms, the baseline's included."""
-    ms = {k: median([own for _, own, _ in v]) for k, v in values.items() if v}
-    base = [b for v in values.values() for _, _, b in v]
-    parts = [f"{k} {m:.2f} ms" for k, m in ms.items()] + ([f"shell baseline {median(base):.2f} ms"] if base else [])
-    return "Start-up, medians of the rounds' medians: " + ", ".join(parts) + "."
+    """The medians in ms, the baseline's included, in both places."""
+    lines = []
+    for where, own, base in (("in a pseudo-terminal", 1, 2), ("in a tmux pane", 4, 5)):
+        ms = {k: median(ratios(v, own)) for k, v in values.items() if ratios(v, own)}
+        bases = [b for v in values.values() for b in ratios(v, base)]
+        parts = [f"{k} {m:.2f} ms" for k, m in ms.items()] + (
+            [f"shell baseline {median(bases):.2f} ms"] if bases else [])
+        if parts:
+            lines.append(f"Start-up {where}, medians of the rounds' medians: " + ", ".join(parts) + ".")
+    return " ".join(lines)
 
 
 def judge(mine, peers):
-    ratios = [r for r, _, _ in mine]
-    if not ratios:
+    judged = ratios(mine, 0)
+    if not judged:
         return None, "not measured"
-    m, worst = median(ratios), max(ratios)
+    m, worst = median(judged), max(judged)
     return m <= MAX_MEDIAN and worst <= MAX_ROUND, f"median {m:.2f}, worst round {worst:.2f}"
 
 
@@ -37,13 +56,22 @@ FIGURE = Figure(
     key="start_up",
     title="start-up / shell baseline: median, worst round",
     goal="≤ 1.2x median, ≤ 1.5x in every round",
-    how="The time from the `new-window` command to the arrival of the last output before the first "
-        "`capture-pane` that shows the whole first screen. The baseline is `sh -c 'printf READY; read x'`: "
-        "one exec, like every program here, each started as `env PROGRAM ARGS` with no shell in between. "
-        "Each round starts every program the same number of times, taking turns, each turn in an order "
-        "of its own (so that no program always follows the same one); the round's ratio is the "
-        "program's median over the baseline's median of that round, and the cell gives the median and the "
-        "highest of the rounds' ratios.",
+    how="The time from the start of a program to the arrival of the output after which its first whole "
+        "screen shows. Judged in a pseudo-terminal of the benchmark's own, 80x25, with the panes' environment "
+        "(TERM=tmux-256color), the pseudo-terminal its standard input, output and error in a session of its "
+        "own: from `posix_spawn` to the arrival of the piece of output after which a model of the terminal fed "
+        "the same bytes shows the first screen, the output read as it comes, the screen worked out after. Shown beside it, the same in a tmux pane: from the `new-window` command to the arrival of "
+        "the last output before the first `capture-pane` that shows the whole first screen. In control mode "
+        "tmux 3.3 escapes each byte of a pane's output for the client with a call of its own, about 0.2 µs "
+        "a byte here: there the figure weighs the first screen's bytes more than the start (a shell printing "
+        "giroscopio's 2,895 bytes takes as long as giroscopio, 0.5 ms more than the baseline, and 2,000 bytes "
+        "of cursor moves that write no cell as long as 2,000 blanks), and those bytes have a figure of their "
+        "own. "
+        "The baseline is `sh -c 'printf READY; read x'`: one exec, like every program here, each started as "
+        "`env PROGRAM ARGS` with no shell in between. Each round starts every program the same number of "
+        "times in each place, taking turns, each turn in an order of its own (so that no program always "
+        "follows the same one); the round's ratio is the program's median over the baseline's median of that "
+        "round, and the cell gives the median and the highest of the rounds' ratios.",
     sample=sample,
     cell=cell,
     judge=judge,
