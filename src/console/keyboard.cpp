@@ -12,12 +12,13 @@ std::string pollKey(Console& con) {
   return key;
 }
 
+// The key wait takes what input is already there first, so it needs no
+// poll of its own before it.
 std::string waitKey(Console& con) {
-  for (;;) {
-    std::string key = pollKey(con);
-    if (!key.empty()) return key;
-    con.host.wait(con, Wait{-1, true});
-  }
+  while (con.typeAhead.empty()) con.host.wait(con, Wait{-1, true});
+  std::string key = std::move(con.typeAhead.front());
+  con.typeAhead.pop_front();
+  return key;
 }
 
 std::string waitKeyWithin(Console& con, long polls) {

@@ -35,7 +35,7 @@ TEST_F(KeyboardTest, PollKeyHandsOutWaitingKeysOldestFirst) {
 TEST_F(KeyboardTest, KeysOfABurstWaitForLaterPolls) {
   test::typeKeys(host, {"a", "b"});
   EXPECT_EQ(waitKey(con), "a");
-  EXPECT_EQ(host.waits, (std::vector<std::pair<int, bool>>{{0, false}, {-1, true}}));
+  EXPECT_EQ(host.waits, (std::vector<std::pair<int, bool>>{{-1, true}}));
   EXPECT_EQ(pollKey(con), "b");
   EXPECT_EQ(pollKey(con), "");
 }
