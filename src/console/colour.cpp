@@ -65,8 +65,8 @@ constexpr std::array<std::string_view, 3> kNoTrueColourTypes = {"screen", "linux
 constexpr std::string_view kLinuxConsole = "linux";
 
 // Common types, for when the type has no terminfo entry here: by the part of
-// the name before the first '-'. Each erases in the current background and
-// has ECH.
+// the name before the first '-'. Each erases in the current background; all
+// but the first rxvt, whose entry has no ech, have ECH.
 constexpr std::array<std::string_view, 12> kCommonFamilies = {"xterm",   "rxvt",  "linux", "putty",
                                                               "konsole", "gnome", "vte",   "alacritty",
                                                               "foot",    "kitty", "st",    "wezterm"};
@@ -95,9 +95,12 @@ bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
+constexpr std::string_view kFamilyWithoutEch = "rxvt";
+
+std::string_view familyOf(std::string_view term) { return term.substr(0, term.find('-')); }
+
 bool commonFamily(std::string_view term) {
-  const std::string_view family = term.substr(0, term.find('-'));
-  return std::find(kCommonFamilies.begin(), kCommonFamilies.end(), family) != kCommonFamilies.end();
+  return std::find(kCommonFamilies.begin(), kCommonFamilies.end(), familyOf(term)) != kCommonFamilies.end();
 }
 
 bool cannotShowTrueColour(std::string_view term) {
@@ -171,7 +174,7 @@ bool erasesInBackground(std::string_view term, const TerminfoFacts& facts) {
 }
 
 bool erasesCharacters(std::string_view term, const TerminfoFacts& facts) {
-  return facts.found ? facts.eraseCharacters : commonFamily(term);
+  return facts.found ? facts.eraseCharacters : commonFamily(term) && familyOf(term) != kFamilyWithoutEch;
 }
 
 int nearestCube256(Rgb c) {
@@ -212,18 +215,26 @@ PenTable penTable(ColourDepth depth) {
     const Rgb c = displayColour(static_cast<std::uint8_t>(code));
     t.fg[code] = foregroundSgr(c, depth);
     t.bg[code] = backgroundSgr(c, depth);
-    const auto standard = std::find(kAnsiVga.begin(), kAnsiVga.end(), c);
-    t.themed[code] = static_cast<std::uint8_t>(
-        standard == kAnsiVga.end() ? code : kThemeColours + (standard - kAnsiVga.begin()));
   }
-  t.fg[kOwnColour] =
-      std::string(depth == ColourDepth::LinuxConsole ? kIntensityOff : "") + std::string(kOwnForeground);
-  t.bg[kOwnColour] = kOwnBackground;
   const ColourDepth themed = depth == ColourDepth::LinuxConsole ? depth : ColourDepth::Ansi16;
   for (std::size_t i = 0; i < kAnsiVga.size(); ++i) {
     t.fg[kThemeColours + i] = foregroundSgr(kAnsiVga[i], themed);
     t.bg[kThemeColours + i] = backgroundSgr(kAnsiVga[i], themed);
   }
+  // Where a standard colour already goes as the theme's, it stays its code,
+  // so that the last screen need not draw it again.
+  for (int code = 0; code < kOwnColour; ++code) {
+    t.themed[code] = static_cast<std::uint8_t>(code);
+    const auto standard =
+        std::find(kAnsiVga.begin(), kAnsiVga.end(), displayColour(static_cast<std::uint8_t>(code)));
+    if (standard == kAnsiVga.end()) continue;
+    const std::size_t theme = kThemeColours + static_cast<std::size_t>(standard - kAnsiVga.begin());
+    if (t.fg[theme] != t.fg[code] || t.bg[theme] != t.bg[code])
+      t.themed[code] = static_cast<std::uint8_t>(theme);
+  }
+  t.fg[kOwnColour] =
+      std::string(depth == ColourDepth::LinuxConsole ? kIntensityOff : "") + std::string(kOwnForeground);
+  t.bg[kOwnColour] = kOwnBackground;
   return t;
 }
 

@@ -34,11 +34,12 @@ ColourDepth colourDepthFor(std::string_view term, std::string_view colorterm, co
 // or for a type without an entry, a table of common types.
 bool erasesInBackground(std::string_view term, const TerminfoFacts& facts);
 // Whether the type erases a count of cells in place (ECH): the entry's ech,
-// or for a type without an entry, the same table of common types.
+// or for a type without an entry, the same table of common types but rxvt.
 bool erasesCharacters(std::string_view term, const TerminfoFacts& facts);
 
 // Of the 256-colour palette only 16..255 (the 6x6x6 cube and the grey ramp)
-// have fixed values; 0..15 follow the user's theme and are never chosen.
+// have fixed values; 0..15 follow the user's theme, so an exact colour is
+// never chosen among them.
 int nearestCube256(Rgb c);
 Rgb cube256Colour(int index);  // index 16..255
 

@@ -18,7 +18,7 @@ struct RenderOptions {
   bool utf8 = true;              // false: glyphs go as printable ASCII stand-ins
   bool consoleFont = false;      // the Linux console: glyphs its fonts lack go as stand-ins
   bool backgroundErase = false;  // erased cells take the current background (bce)
-  bool eraseCharacters = true;   // a count of cells can be erased in place (ECH)
+  bool eraseCharacters = false;  // a count of cells can be erased in place (ECH)
   friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };
 

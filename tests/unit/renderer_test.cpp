@@ -315,6 +315,7 @@ TEST(Renderer, FinalRenderLeavesTheStandardColoursToTheTerminalsOwn) {
       d.term.backgroundErase = erase;
       d.term.consoleRule = k.depth == ColourDepth::LinuxConsole;
       for (Cell& c : d.screen.cells) c.fg = c.ch == 'a' ? 7 : c.fg;  // light grey text among the colours
+      for (int c = 1; c <= 7; ++c) d.screen.at(20, c).bg = static_cast<std::uint8_t>(c);  // and backgrounds
       renderAgain(d);
       d.screen.palette = kStandardPalette;
       d.screen.row = 18;
@@ -333,7 +334,10 @@ TEST(Renderer, FinalRenderLeavesTheStandardColoursToTheTerminalsOwn) {
         const Cell& cell = d.screen.cells[i];
         const TermCell& shown = d.term.cells[i];
         ASSERT_EQ(shown.glyph, cp437Glyph(cell.ch)) << i;
-        ASSERT_EQ(shown.bg, std::nullopt) << i;
+        if (cell.bg == 0)
+          ASSERT_EQ(shown.bg, std::nullopt) << i;
+        else
+          ASSERT_EQ(shown.bg, displayColour(kStandardPalette[cell.bg])) << i;
         if (cell.ch == ' ') continue;
         if (cell.fg == 7)
           ASSERT_EQ(shown.fg, std::nullopt) << i;
@@ -344,6 +348,25 @@ TEST(Renderer, FinalRenderLeavesTheStandardColoursToTheTerminalsOwn) {
       EXPECT_TRUE(d.term.cursorShown);
       EXPECT_EQ(std::pair(d.term.row, d.term.col), std::pair(18, 80));
     }
+  }
+}
+
+// At 16 colours and on the Linux console the standard colours already go
+// as the terminal's own: the last screen draws none of them again.
+TEST(Renderer, FinalRenderRedrawsNoCellThatAlreadyShowsInTheTerminalsOwnColours) {
+  for (ColourDepth depth : {ColourDepth::Ansi16, ColourDepth::LinuxConsole}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    Renderer r;
+    r.options.depth = depth;
+    Screen s;
+    s.palette = kStandardPalette;
+    for (std::size_t i = 0; i < s.cells.size(); ++i)
+      s.cells[i] = Cell{'x', static_cast<std::uint8_t>(1 + i % 6), 1};
+    std::string out;
+    render(r, s, out);
+    out.clear();
+    renderFinal(r, s, out);
+    EXPECT_EQ(out.find('x'), std::string::npos) << out.size() << " bytes";
   }
 }
 
@@ -445,6 +468,7 @@ TEST(Renderer, BlankRunsAreErasedOnlyWhereErasingFillsWithTheBackground) {
       SCOPED_TRACE(std::string(scene.what) + (bce ? ", bce" : ", no bce"));
       Drawn d;
       d.renderer.options.backgroundErase = bce;
+      d.renderer.options.eraseCharacters = true;
       d.term.backgroundErase = bce;
       std::string first;
       renderAgain(d, &first);
@@ -466,6 +490,7 @@ TEST(Renderer, ErasingCostsFewerBytes) {
     for (bool bce : {false, true}) {
       Drawn d;
       d.renderer.options.backgroundErase = bce;
+      d.renderer.options.eraseCharacters = true;
       renderAgain(d);
       scene.change(d.screen);
       std::string out;
@@ -644,6 +669,7 @@ TEST(Colour, ErasesByTerminfoOrTheTable) {
       {"screen", {true, false, false, false}, false, false},
       {"tmux-256color", {false, false, false, false}, false, false},
       {"xterm-kitty", {false, false, false, false}, true, true},
+      {"rxvt-unicode-256color", {false, false, false, false}, true, false},
       {"linux", {false, false, false, false}, true, true},
       {"vt100", {false, false, false, false}, false, false},
       {"ansi", {false, false, false, false}, false, false},
