@@ -153,10 +153,6 @@ class Bound(unittest.TestCase):
                          [(b"A\x1b[31mB", [0, 1]), (b"\xc3\xa8C", [2, 3]), (b"D", [4])])
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class StartInAPseudoTerminal(unittest.TestCase):
     def test_the_first_screen_is_the_piece_that_completes_it(self):
         ready = lambda text: "AB" in text  # noqa: E731
@@ -172,9 +168,18 @@ class StartInAPseudoTerminal(unittest.TestCase):
 
     def test_a_program_started_on_its_own_terminal(self):
         env = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), TERM="xterm")
-        argv = ["sh", "-c", "stty size; printf ONE; sleep 0.05; printf TWO; read x"]
-        t0, pieces = pty_start.arrivals(argv, env)
-        text = b"".join(d for _, d in pieces)
-        self.assertIn(b"25 80", text)
-        self.assertTrue(text.endswith(b"ONETWO"), text)
-        self.assertGreaterEqual(pieces[-1][0] - t0, 0.05)
+        # Pauses longer than the quiet that ends a start: before any output,
+        # and inside the first screen, which is read to its end.
+        script = "stty size; sleep {}; printf ONE; sleep {}; printf TWO; read x"
+        for before, inside in [(0.0, 0.05), (0.3, 0.3)]:
+            with self.subTest(before=before, inside=inside):
+                argv = ["sh", "-c", script.format(before, inside)]
+                t0, pieces = pty_start.arrivals(argv, env, ready=lambda text: "ONETWO" in text)
+                text = b"".join(d for _, d in pieces)
+                self.assertIn(b"25 80", text)
+                self.assertTrue(text.endswith(b"ONETWO"), text)
+                self.assertGreaterEqual(pieces[-1][0] - t0, before + inside)
+
+
+if __name__ == "__main__":
+    unittest.main()

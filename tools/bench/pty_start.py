@@ -22,15 +22,17 @@ from bench.pane import COLS, ROWS, BenchError
 READ_QUIET = 0.15  # seconds without output after which the start is over
 
 
-def arrivals(argv, env, timeout=10.0):
+def arrivals(argv, env, ready=None, timeout=10.0):
     """Starts argv on a new pseudo-terminal of COLS x ROWS, its standard input,
     output and error, in a session of its own; returns the time of the spawn
-    and each piece of output with its arrival, until the output goes quiet.
+    and each piece of output with its arrival, until the output has gone
+    quiet after the first screen (or, without `ready`, after any output).
     The program is killed after.
 
     posix_spawn runs no Python between the fork and the exec, and copies
     none of the benchmark's memory: what it costs is alike for every program
-    and small beside a start."""
+    and small beside a start. It gives the program no controlling terminal,
+    which none of the programs measured needs to start."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
     t0 = time.monotonic()
@@ -41,23 +43,30 @@ def arrivals(argv, env, timeout=10.0):
         os.close(slave)
     pieces = []
     try:
-        deadline, last = t0 + timeout, t0
-        while True:
+        deadline, last, ended = t0 + timeout, t0, False
+        while not ended:
             now = time.monotonic()
-            wait = min(READ_QUIET - (now - last), deadline - now)
+            wait = deadline - now
+            if pieces:
+                wait = min(wait, READ_QUIET - (now - last))
             if wait <= 0:
-                break
-            ready, _, _ = select.select([master], [], [], wait)
-            if not ready:
+                # Quiet: over, once the first screen is out. The model is fed
+                # only here, so that no reading waits for it.
+                if now >= deadline or ready is None or first_screen_at(pieces, ready) is not None:
+                    break
+                last = now
+                continue
+            ready_fds, _, _ = select.select([master], [], [], wait)
+            if not ready_fds:
                 continue
             try:
                 data = os.read(master, 1 << 16)
             except OSError:
-                break
+                data = b""
             last = time.monotonic()
-            if not data:
-                break
-            pieces.append((last, data))
+            if data:
+                pieces.append((last, data))
+            ended = not data
     finally:
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)
@@ -77,7 +86,7 @@ def first_screen_at(pieces, ready):
 
 
 def start_ms(program, env):
-    t0, pieces = arrivals(program.command(), env)
+    t0, pieces = arrivals(program.command(), env, program.ready)
     t = first_screen_at(pieces, program.ready)
     if t is None:
         shown = b"".join(d for _, d in pieces)[:200]

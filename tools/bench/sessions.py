@@ -67,7 +67,7 @@ class Round:
         # Each turn in an order of its own: in a fixed order each program
         # always follows the same one, and what that one leaves behind (vim's
         # caches, a binary just paged in) weighs on it alike every time.
-        order = random.Random(self.number)
+        order = random.Random(f"pane {self.number}")
         for _ in range(self.n_starts):
             turn = order.sample(self.programs, len(self.programs))
             for program in turn:
@@ -81,16 +81,21 @@ class Round:
 
     def pty_starts(self):
         """The same in a pseudo-terminal of the benchmark's own, in turns of
-        their own order again."""
+        an order of their own again; a start that shows no first screen is
+        noted and left out."""
         return self._once(("start-up in a pseudo-terminal", "all"), self._pty_starts)
 
     def _pty_starts(self):
         out = {p.key: [] for p in self.programs}
-        order = random.Random(-self.number)
+        order = random.Random(f"pseudo-terminal {self.number}")
         env = pane_env(self.tmp)
         for _ in range(self.n_starts):
             for program in order.sample(self.programs, len(self.programs)):
-                out[program.key].append(pty_start.start_ms(program, env))
+                try:
+                    out[program.key].append(pty_start.start_ms(program, env))
+                except BenchError as e:
+                    self.notes.append(f"round {self.number}: a start of {program.name} in a pseudo-terminal "
+                                      f"failed: {str(e).splitlines()[0]}")
         return out
 
     # ------------------------------------------------------------ line entry

@@ -14,13 +14,15 @@ def sample(rnd, program):
     """This round's ratios, in a pseudo-terminal (judged) and in a tmux pane
     (shown beside), each with the program's and the baseline's medians."""
     in_pty, in_pane = ratio(rnd.pty_starts(), program.key), ratio(rnd.starts(), program.key)
-    if in_pty is None:
+    if in_pty is None and in_pane is None:
         return None
-    return (*in_pty, *(in_pane or (None, None, None)))
+    return (*(in_pty or (None,) * 3), *(in_pane or (None,) * 3))
 
 
 def ratios(values, at):
-    return [v[at] for v in values if v[at] is not None]
+    """Samples saved before start-up had two places hold three values, the
+    pane's: those give nothing here."""
+    return [v[at] for v in values if len(v) == 6 and v[at] is not None]
 
 
 def cell(values):
@@ -59,7 +61,7 @@ FIGURE = Figure(
     how="The time from the start of a program to the arrival of the output after which its first whole "
         "screen shows. Judged in a pseudo-terminal of the benchmark's own, 80x25, with the panes' environment "
         "(TERM=tmux-256color), the pseudo-terminal its standard input, output and error in a session of its "
-        "own: from `posix_spawn` to the arrival of the piece of output after which a model of the terminal fed "
+        "own (with no controlling terminal, which none of the programs needs to start): from `posix_spawn` to the arrival of the piece of output after which a model of the terminal fed "
         "the same bytes shows the first screen, the output read as it comes, the screen worked out after. Shown beside it, the same in a tmux pane: from the `new-window` command to the arrival of "
         "the last output before the first `capture-pane` that shows the whole first screen. In control mode "
         "tmux 3.3 escapes each byte of a pane's output for the client with a call of its own, about 0.2 µs "
@@ -71,7 +73,8 @@ FIGURE = Figure(
         "`env PROGRAM ARGS` with no shell in between. Each round starts every program the same number of "
         "times in each place, taking turns, each turn in an order of its own (so that no program always "
         "follows the same one); the round's ratio is the program's median over the baseline's median of that "
-        "round, and the cell gives the median and the highest of the rounds' ratios.",
+        "round, and the cell gives the median and the highest of the rounds' ratios. A start that shows no "
+        "first screen is noted and left out.",
     sample=sample,
     cell=cell,
     judge=judge,
