@@ -16,7 +16,7 @@ TITLE_FRAME = [
     "***********************",
 ]
 TITLE_PROMPT = "  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare."
-LETTERS = "GIROSCOPIO"
+LETTERS = "GIROSCOPIO" * 2  # 20 letters a round: the figures of a key are medians of small times
 INPUT_BOX = ["--inputbox", "Nome:", "8", "40"]
 
 

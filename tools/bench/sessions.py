@@ -101,6 +101,14 @@ class Round:
     # ------------------------------------------------------------ line entry
 
     def line_entry(self, program):
+        """The letters typed at line entry. Every program's are made at the
+        first call, in an order drawn for the round: in the order the figures
+        ask, the same program would always come first."""
+        if ("line entry", "order") not in self._made:
+            self._made[("line entry", "order")] = True
+            typing = [p for p in self.programs if p.kind != "baseline"]
+            for p in random.Random(f"line entry {self.number}").sample(typing, len(typing)):
+                self._once(("line entry", p.name), lambda p=p: self._line_entry(p))
         return self._once(("line entry", program.name), lambda: self._line_entry(program))
 
     def _line_entry(self, program):

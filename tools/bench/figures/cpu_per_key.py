@@ -16,8 +16,9 @@ FIGURE = Figure(
     title="CPU per key at line entry",
     goal="below every peer; aim 50 µs",
     how="Each program waits at line entry: giroscopio at the name of the patient card (after `x` on the "
-        "title), dialog and whiptail in an input box, vim in insert mode (after `i`). The letters "
-        "`GIROSCOPIO` are typed one at a time, each after the answer to the one before has gone quiet "
+        "title), dialog and whiptail in an input box, vim in insert mode (after `i`), each round taking the "
+        "programs in an order drawn for it. The letters "
+        "`GIROSCOPIO` are typed twice over, one at a time, each after the answer to the one before has gone quiet "
         "(30 ms without output). For each letter the process's run time is read from "
         "`/proc/PID/task/*/schedstat` (user and system, in ns) before the key is sent and after its answer; "
         "the cell is the median over all letters of all rounds.",
