@@ -89,7 +89,8 @@ void invalidateRenderer(Renderer& r);
 void render(Renderer& r, const Screen& s, std::string& out);
 // The last render: the standard colours as the terminal's own (black and
 // light grey its defaults, the rest its 16), then the default colours, the
-// cursor where the model has it, shown. The caller puts the standard palette back into the model first.
+// cursor where the model has it, shown. The caller puts the standard palette
+// back into the model first.
 void renderFinal(Renderer& r, const Screen& s, std::string& out);
 
 }  // namespace giro
