@@ -62,14 +62,17 @@ class Round:
         taking turns so that drift on the machine falls on all alike."""
         return self._once(("start-up", "all"), self._starts)
 
+    def _turns(self, what, programs):
+        """The programs in turns of an order of their own, drawn for this round
+        and `what`: in a fixed order each program always follows the same one,
+        and what that one leaves behind (vim's caches, a binary just paged in)
+        weighs on it alike every time."""
+        order = random.Random(f"{what} {self.number}")
+        return [order.sample(programs, len(programs)) for _ in range(self.n_starts)]
+
     def _starts(self):
         out = {p.key: [] for p in self.programs}
-        # Each turn in an order of its own: in a fixed order each program
-        # always follows the same one, and what that one leaves behind (vim's
-        # caches, a binary just paged in) weighs on it alike every time.
-        order = random.Random(f"pane {self.number}")
-        for _ in range(self.n_starts):
-            turn = order.sample(self.programs, len(self.programs))
+        for turn in self._turns("pane", self.programs):
             for program in turn:
                 pane = self.tm.new_window(program.command())
                 _, t_cap = wait_for(self.tm, pane, program.ready, 20, f"{program.name}'s first screen")
@@ -87,10 +90,9 @@ class Round:
 
     def _pty_starts(self):
         out = {p.key: [] for p in self.programs}
-        order = random.Random(f"pseudo-terminal {self.number}")
         env = pane_env(self.tmp)
-        for _ in range(self.n_starts):
-            for program in order.sample(self.programs, len(self.programs)):
+        for turn in self._turns("pseudo-terminal", self.programs):
+            for program in turn:
                 try:
                     out[program.key].append(pty_start.start_ms(program, env))
                 except BenchError as e:
@@ -107,7 +109,7 @@ class Round:
         if ("line entry", "order") not in self._made:
             self._made[("line entry", "order")] = True
             typing = [p for p in self.programs if p.kind != "baseline"]
-            for p in random.Random(f"line entry {self.number}").sample(typing, len(typing)):
+            for p in self._turns("line entry", typing)[0]:
                 self._once(("line entry", p.name), lambda p=p: self._line_entry(p))
         return self._once(("line entry", program.name), lambda: self._line_entry(program))
 
