@@ -6,6 +6,9 @@ import tempfile
 import unittest
 
 from bench import bound, pty_start, replay, trace, vt
+from bench.pane import Tmux, pane_env
+from bench.programs import Program
+from bench.sessions import Round
 
 BLUE = ("i", 4)
 PTS = "".join(f"\\x{b:02x}" for b in b"/dev/pts/3")
@@ -180,6 +183,35 @@ class StartInAPseudoTerminal(unittest.TestCase):
                 self.assertTrue(text.endswith(b"ONETWO"), text)
                 self.assertGreaterEqual(pieces[-1][0] - t0, before + inside)
 
+
+class LineEntrySitting(unittest.TestCase):
+    # Echoes each key and logs it with its own name; `quits` ends after the
+    # first key instead.
+    TYPIST = ("stty raw -echo; printf NOME; while c=$(dd bs=1 count=1 2>/dev/null); do "
+              "printf %s \"$c\"; echo \"$0 $c\" >> log; [ \"$0\" = quits ] && exit; done")
+
+    def typist(self, name):
+        return Program(name=name, key=name, argv=["sh", "-c", self.TYPIST, name],
+                       ready=lambda text: "NOME" in text, kind="peer")
+
+    def test_each_letter_goes_to_every_program_before_the_next(self):
+        with tempfile.TemporaryDirectory() as home:
+            programs = [self.typist("one"), self.typist("two"), self.typist("quits")]
+            with Tmux(f"giro-bench-test-{os.getpid()}", pane_env(home)) as tm:
+                rnd = Round(1, tm, home, programs, starts=1, sittings=2, letters="AB")
+                entries = {p.key: rnd.line_entry(p) for p in programs}
+            with open(os.path.join(home, "log")) as f:
+                typed = f.read().split("\n")[:-1]
+        for name in ("one", "two"):
+            self.assertEqual(len(entries[name].screen_ms), 4)
+            self.assertTrue(all(ms > 0 for ms in entries[name].screen_ms), entries[name])
+        self.assertIsNone(entries["quits"])
+        self.assertEqual(len(rnd.notes), 1, rnd.notes)
+        self.assertIn("quits", rnd.notes[0])
+        # the first sitting, where `quits` goes after its first key; the
+        # second, without it
+        self.assertEqual([sorted(typed[:3]), sorted(typed[3:5]), sorted(typed[5:7]), sorted(typed[7:])],
+                         [["one A", "quits A", "two A"], ["one B", "two B"], ["one A", "two A"], ["one B", "two B"]])
 
 if __name__ == "__main__":
     unittest.main()

@@ -22,8 +22,8 @@ from bench.sessions import Round
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-FULL = dict(rounds=9, starts=11, window=60.0)
-QUICK = dict(rounds=2, starts=2, window=5.0)
+FULL = dict(rounds=9, starts=11, sittings=3, window=60.0)
+QUICK = dict(rounds=2, starts=2, sittings=1, window=5.0)
 
 
 def log(msg):
@@ -38,6 +38,7 @@ class Run:
     build_info: list
     rounds: int
     starts: int
+    sittings: int
     window: float
     info: Dict[str, Any] = field(default_factory=dict)
     values: Dict[str, Dict[str, List[Any]]] = field(default_factory=dict)
@@ -110,7 +111,7 @@ def measure(run, programs, tmp):
         log(f"round {number}/{run.rounds}")
         began = time.monotonic()
         with Tmux(f"giro-bench-{os.getpid()}-{number}", env) as tm:
-            rnd = Round(number, tm, tmp, everyone, run.starts)
+            rnd = Round(number, tm, tmp, everyone, run.starts, run.sittings)
             for figure in run.figures:
                 if not figure.background:
                     collect(run, figure, rnd, programs)
@@ -136,7 +137,7 @@ def judge(run):
 
 def save(run, path):
     with open(path, "w") as f:
-        json.dump(dict(info=run.info, rounds=run.rounds, starts=run.starts, window=run.window,
+        json.dump(dict(info=run.info, rounds=run.rounds, starts=run.starts, sittings=run.sittings, window=run.window,
                        columns=[[p.key, p.name, p.kind] for p in run.columns],
                        builds=[[p.key, d] for p, d in run.build_info], values=run.values, notes=run.notes),
                   f, indent=1)
@@ -150,7 +151,8 @@ def load(path):
     by_key = {p.key: p for p in columns}
     build_info = [(by_key[key], d) for key, d in saved["builds"]]
     run = Run(figures=all_figures(), columns=columns, builds=[p for p, _ in build_info], build_info=build_info,
-              rounds=saved["rounds"], starts=saved["starts"], window=saved["window"], info=saved["info"],
+              rounds=saved["rounds"], starts=saved["starts"], sittings=saved.get("sittings", 1),
+              window=saved["window"], info=saved["info"],
               values=saved["values"], notes=saved["notes"])
     for figure in run.figures:
         run.values.setdefault(figure.key, {})
@@ -160,7 +162,8 @@ def load(path):
 def main(argv=None):
     p = argparse.ArgumentParser(prog="tools/benchmark",
                                 description="giroscopio side by side with dialog, whiptail and vim, in tmux panes")
-    p.add_argument("--quick", action="store_true", help="a smoke run: 2 rounds, 2 start-ups, 5 s idle windows")
+    p.add_argument("--quick", action="store_true",
+                   help="a smoke run: 2 rounds, 2 start-ups, 1 sitting of line entry, 5 s idle windows")
     p.add_argument("--rounds", type=int, help="rounds (default 9)")
     p.add_argument("--starts", type=int, help="start-ups of each program per round (default 11)")
     p.add_argument("--binary", help="measure this program only, instead of the play and Release builds")

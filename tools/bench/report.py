@@ -104,8 +104,8 @@ def document(run, old_text):
           "## The run", "",
           md_table(["", ""], [
               ["program", f"the source as of commit {info['commit']}"],
-              ["rounds", f"{run.rounds}; {run.starts} start-ups of each program per round; idle windows of "
-                         f"{run.window:.0f} s"],
+              ["rounds", f"{run.rounds}; {run.starts} start-ups of each program and {run.sittings} sittings of "
+                         f"line entry per round; idle windows of {run.window:.0f} s"],
               ["duration", f"{info['duration_s'] / 60:.0f} minutes, from {info['began']}"],
               ["machine", f"{info['nproc']} CPUs, {info['cpu']}; load average {info['load']} at the start, "
                           f"{info['load_after']} at the end"],

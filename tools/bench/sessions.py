@@ -38,10 +38,10 @@ class Traced:
 
 
 class Round:
-    def __init__(self, number, tm, tmp, programs, starts, letters=LETTERS):
+    def __init__(self, number, tm, tmp, programs, starts, sittings=1, letters=LETTERS):
         self.number, self.tm, self.tmp = number, tm, tmp
         self.programs = programs  # every program that starts, the baseline too
-        self.n_starts, self.letters = starts, letters
+        self.n_starts, self.sittings, self.letters = starts, sittings, letters
         self.notes = []
         self.idle = {}
         self._made = {}
@@ -103,39 +103,66 @@ class Round:
     # ------------------------------------------------------------ line entry
 
     def line_entry(self, program):
-        """The letters typed at line entry. Every program's are made at the
-        first call, in an order drawn for the round: in the order the figures
-        ask, the same program would always come first."""
-        if ("line entry", "order") not in self._made:
-            self._made[("line entry", "order")] = True
-            typing = [p for p in self.programs if p.kind != "baseline"]
-            for p in self._turns("line entry", typing)[0]:
-                self._once(("line entry", p.name), lambda p=p: self._line_entry(p))
-        return self._once(("line entry", program.name), lambda: self._line_entry(program))
+        """The letters typed at line entry, every program's side by side."""
+        entries = self._once(("line entry", "all"), self._line_entries)
+        return entries and entries.get(program.key)
 
-    def _line_entry(self, program):
+    def _line_entries(self):
+        """The letters of every sitting, one list per program. A program that
+        fails in a sitting is noted and leaves the round's line entry."""
+        typing = [p for p in self.programs if p.kind != "baseline"]
+        out = {p.key: LineEntry([], []) for p in typing}
+        for sitting in range(1, self.sittings + 1):
+            for program, why in self._sitting(sitting, [p for p in typing if p.key in out], out):
+                self.notes.append(f"round {self.number}: line entry of {program.name} failed: {why}")
+                del out[program.key]
+        return out
+
+    def _sitting(self, sitting, typing, out):
+        """Every program waits at line entry in a pane of its own, and each
+        letter is typed into all of them, in an order drawn for that letter,
+        before the next. The time a key takes drifts by a factor of two
+        within a round on a shared machine; typed side by side, every
+        program meets the same drift. Returns the programs that failed, and why."""
         tm = self.tm
-        pane = tm.new_window(program.command())
+        panes, failed = {}, {}
+
+        def fail(program, e):
+            failed[program.key] = (program, str(e).splitlines()[0])
+
         try:
-            wait_for(tm, pane, program.ready, 20, f"{program.name}'s first screen")
-            wait_quiet(tm, pane)
-            if program.to_line:
-                tm.send(pane, program.to_line)
-                wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry")
-                wait_quiet(tm, pane)
-            cpu, screen = [], []
+            for program in self._turns(f"line entry {sitting}", typing)[0]:
+                try:
+                    pane = panes[program.key] = tm.new_window(program.command())
+                    wait_for(tm, pane, program.ready, 20, f"{program.name}'s first screen")
+                    wait_quiet(tm, pane)
+                    if program.to_line:
+                        tm.send(pane, program.to_line)
+                        wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry")
+                        wait_quiet(tm, pane)
+                except BenchError as e:
+                    fail(program, e)
+            order = random.Random(f"letters {self.number} {sitting}")
             for c in self.letters:
-                before = proc.sample(pane.pid)
-                t = tm.send(pane, [c])
-                tm.first_output_after(pane, t)
-                last = wait_quiet(tm, pane, KEY_QUIET)
-                after = proc.sample(pane.pid)
-                cpu.append((after["run_ns"] - before["run_ns"]) / 1000.0)
-                screen.append((last - t) * 1000.0)
-            return LineEntry(cpu, screen)
+                left = [p for p in typing if p.key not in failed]
+                for program in order.sample(left, len(left)):
+                    pane = panes[program.key]
+                    try:
+                        before = proc.sample(pane.pid)
+                        t = tm.send(pane, [c])
+                        tm.first_output_after(pane, t)
+                        last = wait_quiet(tm, pane, KEY_QUIET)
+                        after = proc.sample(pane.pid)
+                    except (BenchError, OSError) as e:  # OSError: the process has gone
+                        fail(program, e)
+                        continue
+                    out[program.key].cpu_us.append((after["run_ns"] - before["run_ns"]) / 1000.0)
+                    out[program.key].screen_ms.append((last - t) * 1000.0)
+            return list(failed.values())
         finally:
-            tm.kill(pane)
-            proc.wait_gone(pane.pid, 5)
+            for pane in panes.values():
+                tm.kill(pane)
+                proc.wait_gone(pane.pid, 5)
 
     # ------------------------------------------------------------ traced runs
 

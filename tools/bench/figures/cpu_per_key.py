@@ -15,11 +15,13 @@ FIGURE = Figure(
     key="cpu_per_key",
     title="CPU per key at line entry",
     goal="below every peer; aim 50 µs",
-    how="Each program waits at line entry: giroscopio at the name of the patient card (after `x` on the "
-        "title), dialog and whiptail in an input box, vim in insert mode (after `i`), each round taking the "
-        "programs in an order drawn for it. The letters "
-        "`GIROSCOPIO` are typed twice over, one at a time, each after the answer to the one before has gone quiet "
-        "(30 ms without output). For each letter the process's run time is read from "
+    how="In each sitting of a round, every program is started afresh and waits at line entry, side by side "
+        "in panes of the same tmux server: giroscopio at the name of the patient card (after `x` on the "
+        "title), dialog and whiptail in an input box, vim in insert mode (after `i`). The letters "
+        "`GIROSCOPIO` are typed twice over, one at a time, each letter into every program, in an order drawn "
+        "for that letter, before the next letter; each key waits for the answer to the one before to go quiet "
+        "(30 ms without output). So a drift of the machine's speed within a round falls on every program "
+        "alike. For each letter the process's run time is read from "
         "`/proc/PID/task/*/schedstat` (user and system, in ns) before the key is sent and after its answer; "
         "the cell is the median over all letters of all rounds.",
     sample=lambda rnd, p: rnd.line_entry(p) and rnd.line_entry(p).cpu_us,
