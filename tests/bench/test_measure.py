@@ -185,10 +185,13 @@ class StartInAPseudoTerminal(unittest.TestCase):
 
 
 class LineEntrySitting(unittest.TestCase):
-    # Echoes each key and logs it with its own name; `quits` ends after the
-    # first key instead.
+    # Echoes each key and logs it with its own name and the CPUs it may run
+    # on; `quits` ends after the first key instead.
     TYPIST = ("stty raw -echo; printf NOME; while c=$(dd bs=1 count=1 2>/dev/null); do "
-              "printf %s \"$c\"; echo \"$0 $c\" >> log; [ \"$0\" = quits ] && exit; done")
+              "printf %s \"$c\"; echo \"$0 $c $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/$$/status)\" "
+              ">> log; [ \"$0\" = quits ] && exit; done")
+
+    CPU = sorted(os.sched_getaffinity(0))[-1]
 
     def typist(self, name):
         return Program(name=name, key=name, argv=["sh", "-c", self.TYPIST, name],
@@ -198,10 +201,12 @@ class LineEntrySitting(unittest.TestCase):
         with tempfile.TemporaryDirectory() as home:
             programs = [self.typist("one"), self.typist("two"), self.typist("quits")]
             with Tmux(f"giro-bench-test-{os.getpid()}", pane_env(home)) as tm:
-                rnd = Round(1, tm, home, programs, starts=1, sittings=2, letters="AB")
+                rnd = Round(1, tm, home, programs, starts=1, sittings=2, letters="AB", cpu=self.CPU)
                 entries = {p.key: rnd.line_entry(p) for p in programs}
             with open(os.path.join(home, "log")) as f:
-                typed = f.read().split("\n")[:-1]
+                logged = [line.split() for line in f.read().split("\n")[:-1]]
+        typed = [f"{name} {key}" for name, key, _ in logged]
+        self.assertEqual({cpus for _, _, cpus in logged}, {str(self.CPU)})
         for name in ("one", "two"):
             self.assertEqual(len(entries[name].screen_ms), 4)
             self.assertTrue(all(ms > 0 for ms in entries[name].screen_ms), entries[name])

@@ -14,7 +14,7 @@ import time
 from dataclasses import dataclass, field
 from typing import Any, Dict, List
 
-from bench import builds, idle, report
+from bench import builds, idle, proc, report
 from bench.figures import all_figures
 from bench.pane import BenchError, Tmux, pane_env
 from bench.programs import BASELINE, INSTALL, PEERS, Program, giroscopio
@@ -111,7 +111,7 @@ def measure(run, programs, tmp):
         log(f"round {number}/{run.rounds}")
         began = time.monotonic()
         with Tmux(f"giro-bench-{os.getpid()}-{number}", env) as tm:
-            rnd = Round(number, tm, tmp, everyone, run.starts, run.sittings)
+            rnd = Round(number, tm, tmp, everyone, run.starts, run.sittings, cpu=run.info.get("line_entry_cpu"))
             for figure in run.figures:
                 if not figure.background:
                     collect(run, figure, rnd, programs)
@@ -224,6 +224,7 @@ def measured(args, plan):
     run = Run(figures=all_figures(), columns=mine + PEERS, builds=mine, build_info=build_info, **plan)
     run.values = {f.key: {} for f in run.figures}
     run.info = machine()
+    run.info["line_entry_cpu"] = proc.line_entry_cpu()
     log(f"{run.rounds} rounds on {run.info['nproc']} CPUs, load {run.info['load']}")
     tmp = tempfile.mkdtemp(prefix="giro-bench-")
     began = time.monotonic()

@@ -1,5 +1,5 @@
 """What /proc says of a process: its state, its children, its CPU time,
-context switches and peak memory."""
+context switches and peak memory; and the CPU it may run on."""
 
 import os
 import time
@@ -54,3 +54,30 @@ def sample(pid):
             if line.startswith("VmHWM:"):
                 hwm_kb = int(line.split()[1])
     return dict(run_ns=run_ns, switches=switches, hwm_kb=hwm_kb, t=time.monotonic())
+
+
+def line_entry_cpu():
+    """The one CPU that every program runs on at line entry: the last that
+    the benchmark may use; None on a machine of one CPU.
+
+    A key's answer waits for the program to wake, and how long that takes
+    depends on the CPU it sleeps on: here the same build answered in 125 µs
+    on one CPU and in 220 µs on another, the scheduler choosing afresh for
+    every sitting. Left to it, that luck outweighs every difference between
+    the programs; on one CPU for all, each meets the same."""
+    cpus = sorted(os.sched_getaffinity(0))
+    return cpus[-1] if len(cpus) > 1 else None
+
+
+def pin(pid, cpu):
+    """Keeps every thread of the process, and what it starts, on `cpu`. A
+    process that has gone already is left to the wait for its screen."""
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return
+    for tid in tids:
+        try:
+            os.sched_setaffinity(int(tid), {cpu})
+        except ProcessLookupError:
+            pass

@@ -4,7 +4,7 @@ does not write (written by hand, or by other tools) are kept as they are."""
 
 import re
 
-OWN_SECTIONS = {"Running it", "The run", "The builds", "Figures", "Goals missed", "Notes",
+OWN_SECTIONS = {"Running it", "The run", "The builds", "Figures", "What decided each goal", "Goals missed", "Notes",
                 "How each figure is measured",
                 # the sections of earlier versions of this file
                 "Machine and run", "Results", "The goals", "Other things noticed"}
@@ -42,6 +42,13 @@ def details(run):
     return out
 
 
+def decided(run):
+    """What decided each goal, for each build."""
+    return [f"{figure.title}: " + "; ".join(f"{b.name} {verdict(run.judged[figure.key][b.key][0]).strip('*')}, "
+                                             f"{run.judged[figure.key][b.key][1]}" for b in run.builds) + "."
+            for figure in run.figures]
+
+
 def missed(run):
     out = []
     for figure in run.figures:
@@ -67,6 +74,7 @@ def printed(run):
             met = f"  {row[2 + len(run.columns) + i]}".replace("*", "") if i < len(run.builds) else ""
             out.append(f"  {program.name.ljust(width)}  {row[1 + i]}{met}")
     out += [""] + details(run)
+    out += ["", "what decided each goal:"] + [f"- {d}" for d in decided(run)]
     goals = missed(run)
     out += ["", "goals missed:" if goals else "every goal met"] + [f"- {g}" for g in goals]
     if run.notes:
@@ -109,6 +117,8 @@ def document(run, old_text):
               ["duration", f"{info['duration_s'] / 60:.0f} minutes, from {info['began']}"],
               ["machine", f"{info['nproc']} CPUs, {info['cpu']}; load average {info['load']} at the start, "
                           f"{info['load_after']} at the end"],
+              ["line entry", "every program on CPU " + str(info["line_entry_cpu"])
+               if info.get("line_entry_cpu") is not None else "on the CPUs the scheduler chose"],
               ["system", info["system"]],
               ["terminal", f"{info['tmux']}, 80x25 panes"],
               ["peers", info["peers"]]]), "",
@@ -123,6 +133,7 @@ def document(run, old_text):
           md_table(header(run), rows(run)), ""]
     if details(run):
         md += details(run) + [""]
+    md += ["## What decided each goal", ""] + [f"- {d}" for d in decided(run)] + [""]
     goals = missed(run)
     md += ["## Goals missed", ""] + ([f"- {g}" for g in goals] if goals else ["None."]) + [""]
     if run.notes:

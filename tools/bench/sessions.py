@@ -38,10 +38,11 @@ class Traced:
 
 
 class Round:
-    def __init__(self, number, tm, tmp, programs, starts, sittings=1, letters=LETTERS):
+    def __init__(self, number, tm, tmp, programs, starts, sittings=1, letters=LETTERS, cpu=None):
         self.number, self.tm, self.tmp = number, tm, tmp
         self.programs = programs  # every program that starts, the baseline too
         self.n_starts, self.sittings, self.letters = starts, sittings, letters
+        self.cpu = cpu  # where every program of line entry runs; None: where the scheduler puts it
         self.notes = []
         self.idle = {}
         self._made = {}
@@ -123,7 +124,8 @@ class Round:
         letter is typed into all of them, in an order drawn for that letter,
         before the next. The time a key takes drifts by a factor of two
         within a round on a shared machine; typed side by side, every
-        program meets the same drift. Returns the programs that failed, and why."""
+        program meets the same drift. Every program runs on the round's one
+        CPU, if it has one. Returns the programs that failed, and why."""
         tm = self.tm
         panes, failed = {}, {}
 
@@ -134,6 +136,8 @@ class Round:
             for program in self._turns(f"line entry {sitting}", typing)[0]:
                 try:
                     pane = panes[program.key] = tm.new_window(program.command())
+                    if self.cpu is not None:
+                        proc.pin(pane.pid, self.cpu)
                     wait_for(tm, pane, program.ready, 20, f"{program.name}'s first screen")
                     wait_quiet(tm, pane)
                     if program.to_line:

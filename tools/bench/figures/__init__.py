@@ -22,26 +22,47 @@ class Figure:
     detail: Optional[Callable[[Dict[str, List[Any]]], str]] = None  # a line under the table, from all values
 
 
-def pooled(values):
-    return [x for v in values for x in v]
-
-
 def median(values):
     return statistics.median(values) if values else None
 
 
-def peer_medians(peers, of=lambda v: median(pooled(v))):
-    return {k: of(v) for k, v in peers.items() if v and of(v) is not None}
+def letters(values):
+    """Line entry's letters by round: {round: [one value per letter]}. A
+    round's value is {"round": n, "letters": [...]}; runs saved before rounds
+    were named hold one plain list per round, in order."""
+    return {v["round"]: v["letters"] for v in values if isinstance(v, dict)} or dict(enumerate(values, 1))
 
 
-def below_every_peer(mine, peers, unit, digits):
-    """Met when the program's median is below each peer's median."""
-    m = median(pooled(mine))
-    theirs = peer_medians(peers)
-    if m is None or not theirs:
+def all_letters(values):
+    return [x for v in letters(values).values() for x in v]
+
+
+def sooner_than_every_peer(mine, peers, unit, digits):
+    """Met when the program answers sooner than each peer letter by letter:
+    the median of its value less the peer's, for the same letter of the same
+    round, is below zero.
+
+    Each letter goes to every program within the same moment, so the
+    difference leaves out the machine's drift, which moves every program
+    alike: from round to round it changes a key's time by a factor of two,
+    and the median of all letters pooled falls between the machine's fast
+    and slow spells, where a handful of letters shift it by more than the
+    programs differ."""
+    m = letters(mine)
+    differences = {}
+    for key, values in peers.items():
+        t = letters(values)
+        d = [a - b for r in m if len(t.get(r, ())) == len(m[r]) for a, b in zip(m[r], t[r])]
+        if d:
+            differences[key] = median(d)
+    if not m or not differences:
         return None, "not measured"
-    best = min(theirs, key=theirs.get)
-    return m < theirs[best], f"{m:.{digits}f} {unit} against {best}'s {theirs[best]:.{digits}f} {unit}"
+
+    def said(key, d):
+        return f"{abs(d):.{digits}f} {unit} {'sooner than' if d < 0 else 'later than' if d > 0 else 'level with'} {key}"
+    worst = sorted(differences, key=differences.get, reverse=True)
+    return differences[worst[0]] < 0, ("letter by letter, " +
+                                        ", ".join(said(k, differences[k]) for k in worst))
 
 
 def all_figures():

@@ -1,4 +1,4 @@
-from bench.figures import Figure, below_every_peer, median, pooled
+from bench.figures import Figure, all_letters, median, sooner_than_every_peer
 
 FIGURE = Figure(
     key="key_to_screen",
@@ -7,7 +7,13 @@ FIGURE = Figure(
     how="In the same line entry as the CPU per key: from the moment the `send-keys` command is written to "
         "the tmux control client to the arrival of the last `%output` notification of the answer (the "
         "last output before 30 ms of quiet). It includes tmux taking the key in and the program's output "
-        "out, alike for every program. The cell is the median over all letters of all rounds.",
-    sample=lambda rnd, p: rnd.line_entry(p) and rnd.line_entry(p).screen_ms,
-    cell=lambda v: f"{median(pooled(v)):.2f} ms" if pooled(v) else "-",
-    judge=lambda mine, peers: below_every_peer(mine, peers, "ms", 2))
+        "out, alike for every program. The cell is the median over all letters of all rounds. The goal is "
+        "judged letter by letter: for each peer, the median over all letters of giroscopio's time less the "
+        "peer's for the same letter, typed within the same moment, must be below zero. The machine's "
+        "speed drifts by a factor of two from round to round, alike for every program, and the letters of "
+        "all rounds pooled fall in a fast and a slow spell; their median lies between the two, where a "
+        "handful of letters move it by more than the programs differ, and the difference at the same "
+        "letter leaves the drift out.",
+    sample=lambda rnd, p: rnd.line_entry(p) and {"round": rnd.number, "letters": rnd.line_entry(p).screen_ms},
+    cell=lambda v: f"{median(all_letters(v)):.2f} ms" if all_letters(v) else "-",
+    judge=lambda mine, peers: sooner_than_every_peer(mine, peers, "ms", 3))
