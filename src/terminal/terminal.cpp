@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace giro {
 
 namespace {
@@ -25,7 +27,12 @@ bool enterRawMode(Terminal& t) {
   if (tcgetattr(t.in, &found) != 0) return false;
   const termios raw = rawModes(found);
   if (!pushUndoModes(t.wayBack, t.in, found, raw)) return false;
-  return tcsetattr(t.in, TCSAFLUSH, &raw) == 0;
+  // Started in the background, the program is stopped here until fg, and the
+  // continue that brings it back interrupts the call: it is made again.
+  for (;;) {
+    if (tcsetattr(t.in, TCSAFLUSH, &raw) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 TerminalSize terminalSize(const Terminal& t) {

@@ -17,11 +17,25 @@ namespace giro {
 
 namespace {
 
+[[noreturn]] void endBySignal(TerminalHost& h, const Console& con, int sig);
+
+// A terminal that took nothing for too long gets the whole screen next time;
+// one that failed is gone.
+SendResult send(TerminalHost& h, std::string_view bytes,
+                std::optional<std::int64_t> deadlineMs = std::nullopt) {
+  const SendResult sent = sendOutput(h.terminal.out, h.signals, bytes, deadlineMs);
+  h.outputStuck = sent != SendResult::Sent;
+  if (sent != SendResult::Sent) invalidateRenderer(h.renderer);
+  return sent;
+}
+
 void flush(TerminalHost& h, const Console& con) {
   render(h.renderer, con.screen, h.output);
   if (h.output.empty()) return;
-  sendOutput(h, h.output);
+  const SendResult sent = send(h, h.output);
   h.output.clear();
+  // Nobody is left to play.
+  if (sent == SendResult::Gone) endBySignal(h, con, SIGHUP);
 }
 
 // The first screen goes out with what the type's name tells, the entry read
@@ -29,7 +43,9 @@ void flush(TerminalHost& h, const Console& con) {
 // drawn again in full at once.
 void readTerminfoEntry(TerminalHost& h, const Console& con) {
   h.entryRead = true;
-  const RenderOptions options = renderOptionsFor(h.type, lookUpTerminfo(h.type.term.c_str()));
+  const TerminfoAnswer answer = lookUpTerminfo(h.type.term.c_str());
+  h.terminfoReader = answer.readerToReap;
+  const RenderOptions options = renderOptionsFor(h.type, answer.facts);
   if (options == h.renderer.options) return;
   h.renderer.options = options;
   invalidateRenderer(h.renderer);
@@ -43,12 +59,13 @@ void giveBack(TerminalHost& h, const Console& con, std::optional<std::int64_t> d
   if (h.givenBack) return;
   h.givenBack = true;
   if (!h.outputStuck) {
-    Screen last = con.screen;
+    Screen& last = *h.lastScreen;
+    last = con.screen;
     last.palette = kStandardPalette;
     last.cursorVisible = true;
     // What a bell put in the output goes first: the renderer counts it as shown.
     renderFinal(h.renderer, last, h.output);
-    if (sendOutput(h, h.output, deadlineMs)) bytesGivenBack(h.terminal.wayBack, h.terminal.out);
+    if (send(h, h.output, deadlineMs) == SendResult::Sent) bytesGivenBack(h.terminal.wayBack, h.terminal.out);
     h.output.clear();
   }
   if (h.outputStuck) tcflush(h.terminal.out, TCOFLUSH);
@@ -69,7 +86,7 @@ void takeInput(TerminalHost& h, Console& con, bool knownReady = false) {
   std::string bytes;
   std::vector<std::string> keys;
   for (;;) {
-    const ReadResult got = readInput(h, bytes, knownReady);
+    const ReadResult got = readInput(h.terminal.in, h.signals, bytes, knownReady);
     knownReady = false;
     if (got == ReadResult::Nothing) break;
     // The terminal has gone away: nobody is left to play.
@@ -100,7 +117,7 @@ void suspend(TerminalHost& h, int sig) {
   // The shell goes on below the screen.
   if (!h.outputStuck) {
     const int bottom = std::min(h.renderer.termRows, kRows);
-    sendOutput(h, "\x1b[" + std::to_string(bottom) + ";1H\r\n", nowMs() + kLastScreenMilliseconds);
+    send(h, "\x1b[" + std::to_string(bottom) + ";1H\r\n", nowMs() + kLastScreenMilliseconds);
   }
   if (h.outputStuck) tcflush(h.terminal.out, TCOFLUSH);
   stopBy(sig);
@@ -122,6 +139,9 @@ void actOnSignal(TerminalHost& h, const Console& con, int sig) {
     case SignalKind::Stopping:
       suspend(h, sig);
       break;
+    case SignalKind::ChildEnded:
+      if (h.terminfoReader != 0 && reapReader(h.terminfoReader)) h.terminfoReader = 0;
+      break;
     case SignalKind::Ending:
       endBySignal(h, con, sig);
   }
@@ -130,12 +150,17 @@ void actOnSignal(TerminalHost& h, const Console& con, int sig) {
 // Acts on the signals that came (taken with the input), then shows the
 // screen once as it now must be; again for those that come while it is
 // being shown.
+// A stop is acted on only when no continue has come after it: the kernel
+// would have let it go by, and nothing would continue the program.
 void actOnSignals(TerminalHost& h, Console& con) {
-  while (!h.signals.empty()) {
-    const int sig = h.signals.front();
-    h.signals.erase(h.signals.begin());
+  std::vector<int>& waiting = h.signals.taken;
+  while (!waiting.empty()) {
+    if (kindOf(waiting.front()) == SignalKind::Stopping) takeSignalsNow(h.signals);
+    dropStopsBeforeAContinue(waiting);
+    const int sig = waiting.front();
+    waiting.erase(waiting.begin());
     actOnSignal(h, con, sig);
-    if (h.signals.empty()) flush(h, con);
+    if (waiting.empty()) flush(h, con);
   }
 }
 
@@ -154,7 +179,7 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
   // input already waiting; one of no time, or with something to act on,
   // looks first.
   bool inputWaits = false;
-  bool look = w.milliseconds == 0 || !h.signals.empty() || (w.untilKey && !con.typeAhead.empty());
+  bool look = w.milliseconds == 0 || !h.signals.taken.empty() || (w.untilKey && !con.typeAhead.empty());
   for (;;) {
     if (look) {
       takeInput(h, con, inputWaits);
@@ -165,7 +190,7 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
     look = true;
     std::optional<std::int64_t> wake = end;
     if (auto d = decoderDeadline(h.decoder)) wake = wake ? std::min(*wake, *d) : *d;
-    inputWaits = sleepOnTerminal(h, wake, false);
+    inputWaits = sleepOnTerminal(h.terminal.in, false, h.signals, wake);
   }
   return static_cast<int>(nowMs() - start);
 }
@@ -173,15 +198,17 @@ int waitOnTerminal(TerminalHost& h, Console& con, Wait w) {
 }  // namespace
 
 bool openTerminalHost(TerminalHost& h, Console& con, const TerminalType& type) {
-  h.signalFd = installSignalPipe(h.terminal.wayBack);
+  h.lastScreen = std::make_unique<Screen>();
+  h.signals.pipe = installSignalPipe(h.terminal.wayBack);
   // The renderer hides the cursor and sets colours from its first render on.
-  if (h.signalFd < 0 || !enterRawMode(h.terminal) ||
+  if (h.signals.pipe < 0 || !enterRawMode(h.terminal) ||
       !pushUndoBytes(h.terminal.wayBack, h.terminal.out, kScreenBack)) {
     giveTerminalBack(h.terminal.wayBack, Scope::Everything);
     return false;
   }
   armStopSignals(h.terminal.wayBack);
   armFatalSignals(h.terminal.wayBack);
+  warnBeforeTheCpuLimit();
   h.type = type;
   h.renderer.options = renderOptionsFor(type, TerminfoFacts{});
   readWindowSize(h);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "terminal/readiness.h"
 #include "terminal/signals.h"
 
 namespace giro {
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::size_t kReadChunk = 4096;
 constexpr int kSignalsAtOnce = 64;
+// What tells that the terminal is gone: hung up, failed, or its descriptor
+// closed under the program.
+constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
 
@@ -23,75 +27,70 @@ std::int64_t nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void takeSignalsNow(TerminalHost& h) {
+void takeSignalsNow(SignalQueue& signals) {
   int taken[kSignalsAtOnce];
   for (;;) {
-    const int n = takeSignals(h.signalFd, taken, kSignalsAtOnce);
-    h.signals.insert(h.signals.end(), taken, taken + n);
+    const int n = takeSignals(signals.pipe, taken, kSignalsAtOnce);
+    signals.taken.insert(signals.taken.end(), taken, taken + n);
     if (n < kSignalsAtOnce) return;
   }
 }
 
-bool sleepOnTerminal(TerminalHost& h, std::optional<std::int64_t> deadlineMs, bool forOutput) {
+bool sleepOnTerminal(int fd, bool forOutput, SignalQueue& signals, std::optional<std::int64_t> deadlineMs) {
   int timeout = -1;
   if (deadlineMs) timeout = static_cast<int>(std::clamp<std::int64_t>(*deadlineMs - nowMs(), 0, 1 << 30));
-  pollfd fds[2] = {forOutput ? pollfd{h.terminal.out, POLLOUT, 0} : pollfd{h.terminal.in, POLLIN, 0},
-                   {h.signalFd, POLLIN, 0}};
-  const bool ready = poll(fds, 2, timeout) > 0 && (fds[0].revents & (fds[0].events | POLLHUP | POLLERR));
-  if (fds[1].revents & POLLIN) takeSignalsNow(h);
+  pollfd fds[2] = {{fd, static_cast<short>(forOutput ? POLLOUT : POLLIN), 0}, {signals.pipe, POLLIN, 0}};
+  const bool ready = waitForReadiness(fds, 2, timeout) > 0 && (fds[0].revents & (fds[0].events | kGone));
+  if (fds[1].revents & POLLIN) takeSignalsNow(signals);
   return ready;
 }
 
-bool stopOrEndWaits(const TerminalHost& h) {
-  return std::any_of(h.signals.begin(), h.signals.end(), [](int sig) {
+bool stopOrEndWaits(const SignalQueue& signals) {
+  return std::any_of(signals.taken.begin(), signals.taken.end(), [](int sig) {
     const SignalKind kind = kindOf(sig);
     return kind == SignalKind::Ending || kind == SignalKind::Stopping;
   });
 }
 
-bool sendOutput(TerminalHost& h, std::string_view bytes, std::optional<std::int64_t> deadlineMs) {
+SendResult sendOutput(int out, SignalQueue& signals, std::string_view bytes,
+                      std::optional<std::int64_t> deadlineMs) {
   std::size_t done = 0;
   bool bounded = false;
   while (done < bytes.size()) {
     // Waiting here rather than in write() sees every signal that comes.
-    const bool room = sleepOnTerminal(h, deadlineMs, true);
+    const bool room = sleepOnTerminal(out, true, signals, deadlineMs);
     // Once a stop or an end has come, the terminal is waited on no longer
     // than for an end's last screen.
-    if (!bounded && stopOrEndWaits(h)) {
+    if (!bounded && stopOrEndWaits(signals)) {
       bounded = true;
       const std::int64_t bound = nowMs() + kLastScreenMilliseconds;
       deadlineMs = deadlineMs ? std::min(*deadlineMs, bound) : bound;
     }
     if (!room) {
       if (!deadlineMs || nowMs() < *deadlineMs) continue;
-      h.outputStuck = true;
-      break;
+      return SendResult::Stuck;
     }
-    const ssize_t n = write(h.terminal.out, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-      break;  // the terminal is gone
+      return SendResult::Gone;
     }
   }
-  if (done == bytes.size()) {
-    h.outputStuck = false;
-    return true;
-  }
-  invalidateRenderer(h.renderer);
-  return false;
+  return SendResult::Sent;
 }
 
-ReadResult readInput(TerminalHost& h, std::string& bytes, bool knownReady) {
+ReadResult readInput(int in, SignalQueue& signals, std::string& bytes, bool knownReady) {
   if (!knownReady) {
     // The signal pipe is looked at in the same call: no read of it in vain.
-    pollfd fds[2] = {{h.terminal.in, POLLIN, 0}, {h.signalFd, POLLIN, 0}};
-    const int ready = poll(fds, 2, 0);
-    if (ready > 0 && (fds[1].revents & POLLIN)) takeSignalsNow(h);
+    pollfd fds[2] = {{in, POLLIN, 0}, {signals.pipe, POLLIN, 0}};
+    const int ready = waitForReadiness(fds, 2, 0);
+    if (ready > 0 && (fds[1].revents & POLLIN)) takeSignalsNow(signals);
+    if (ready > 0 && (fds[0].revents & POLLNVAL)) return ReadResult::HungUp;
     if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Nothing;
   }
   char buffer[kReadChunk];
-  const ssize_t n = read(h.terminal.in, buffer, sizeof buffer);
+  const ssize_t n = read(in, buffer, sizeof buffer);
   if (n > 0) {
     bytes.assign(buffer, static_cast<std::size_t>(n));
     return n < static_cast<ssize_t>(sizeof buffer) ? ReadResult::AllBytes : ReadResult::Bytes;

@@ -1,7 +1,6 @@
 #include "terminal/terminfo.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,12 +9,31 @@
 #include <cerrno>
 #include <chrono>
 
+#include "terminal/pipe.h"
+#include "terminal/signals.h"
+
 namespace giro {
 
 namespace {
 
-// The library's soname, and the functions of it the program calls.
-constexpr const char* kTerminfoLibrary = "libtinfo.so.6";
+// The names the library goes by on each system, the likeliest first, and
+// the functions of it the program calls.
+constexpr const char* kTerminfoLibraries[] = {
+#if defined(__APPLE__)
+    "libncurses.dylib",
+    "libncurses.5.4.dylib",
+#elif defined(__FreeBSD__) || defined(__DragonFly__)
+    "libtinfow.so.9",
+    "libncursesw.so.9",
+    "libtinfo.so.9",
+    "libncurses.so.9",
+#elif defined(__OpenBSD__) || defined(__NetBSD__)
+    "libterminfo.so",
+    "libcurses.so",
+#else
+    "libtinfo.so.6", "libtinfow.so.6", "libncursesw.so.6", "libncurses.so.6", "libtinfo.so.5",
+#endif
+};
 using SetupTerm = int (*)(const char*, int, int*);
 using GetFlag = int (*)(const char*);
 using GetString = char* (*)(const char*);
@@ -24,7 +42,9 @@ const char* const kNotAString = reinterpret_cast<char*>(-1);
 
 TerminfoFacts readEntry(const char* term) {
   TerminfoFacts facts;
-  void* library = dlopen(kTerminfoLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* library = nullptr;
+  for (const char* name : kTerminfoLibraries)
+    if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
   if (library == nullptr) return facts;
   const auto setupTerm = reinterpret_cast<SetupTerm>(dlsym(library, "setupterm"));
   const auto flag = reinterpret_cast<GetFlag>(dlsym(library, "tigetflag"));
@@ -61,16 +81,18 @@ bool awaitAnswer(int fd, unsigned char (&answer)[4]) {
 
 }  // namespace
 
-TerminfoFacts lookUpTerminfo(const char* term) {
+TerminfoAnswer lookUpTerminfo(const char* term) {
   if (term == nullptr) return {};
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  // The reader takes no signal: they are all the program's own.
+  if (!openPipe(fds, false)) return {};
+  // Until the reader has put every handler back to its default, no signal
+  // may reach it: each would act on the program's behalf.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   const pid_t reader = fork();
   if (reader == 0) {
+    forgetHandlersInChild();
     const TerminfoFacts facts = readEntry(term);
     const unsigned char answer[4] = {facts.found, facts.directColour, facts.backgroundErase,
                                      facts.eraseCharacters};
@@ -79,18 +101,30 @@ TerminfoFacts lookUpTerminfo(const char* term) {
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(fds[1]);
-  TerminfoFacts facts;
+  TerminfoAnswer got;
   unsigned char answer[4];
   if (reader > 0 && awaitAnswer(fds[0], answer)) {
-    facts = {answer[0] != 0, answer[1] != 0, answer[2] != 0, answer[3] != 0};
-    waitpid(reader, nullptr, 0);
+    got.facts = {answer[0] != 0, answer[1] != 0, answer[2] != 0, answer[3] != 0};
+    // It ends as soon as it has answered.
+    while (waitpid(reader, nullptr, 0) < 0 && errno == EINTR) {
+    }
   } else if (reader > 0) {
-    // One stuck on a hung mount may take its time to go.
+    // One stuck on a hung mount may take its time to go: it is reaped once
+    // it has.
     kill(reader, SIGKILL);
-    waitpid(reader, nullptr, WNOHANG);
+    if (!reapReader(reader)) got.readerToReap = reader;
   }
   close(fds[0]);
-  return facts;
+  return got;
+}
+
+bool reapReader(int reader) {
+  for (;;) {
+    const pid_t reaped = waitpid(reader, nullptr, WNOHANG);
+    if (reaped < 0 && errno == EINTR) continue;
+    // ECHILD: the system reaped it (SIGCHLD ignored) or somebody did.
+    return reaped == reader || (reaped < 0 && errno == ECHILD);
+  }
 }
 
 }  // namespace giro

@@ -9,8 +9,18 @@
 
 namespace giro {
 
-// Waits a short while at most. found is false when the type has no entry,
-// there is no library, or the entry did not answer in time.
-TerminfoFacts lookUpTerminfo(const char* term);
+struct TerminfoAnswer {
+  // found is false when the type has no entry, there is no library, or the
+  // entry did not answer in time.
+  TerminfoFacts facts;
+  // A reader that did not answer in time is killed; this one had not gone
+  // yet (0: none left). Reap it with reapReader once SIGCHLD comes.
+  int readerToReap = 0;
+};
+
+// Waits a short while at most.
+TerminfoAnswer lookUpTerminfo(const char* term);
+// True once the reader has gone and is reaped.
+bool reapReader(int reader);
 
 }  // namespace giro

@@ -7,11 +7,20 @@
 #include <cerrno>
 #include <csignal>
 
+#include "terminal/kept_signals.h"
+#include "terminal/readiness.h"
+
 namespace giro {
 
 namespace {
 
-constexpr int kMaskedSignals = 64;
+// The mask kept covers signals 1..128 (FreeBSD's highest is 128).
+constexpr int kMaskedSignals = 128;
+
+bool inMask(const FoundDisposition& found, int sig) {
+  const auto bit = static_cast<unsigned>(sig - 1);
+  return (found.mask[bit / 64] >> (bit % 64)) & 1;
+}
 
 bool push(WayBack& w, UndoKind kind, int target, const UndoStep& payload) {
   const int at = w.count;
@@ -30,7 +39,7 @@ bool push(WayBack& w, UndoKind kind, int target, const UndoStep& payload) {
 // Never waits on the terminal: what it has not taken yet is dropped first.
 void writeNow(int fd, std::string_view bytes) {
   pollfd out{fd, POLLOUT, 0};
-  if (poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) tcflush(fd, TCOFLUSH);
+  if (waitForReadiness(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) tcflush(fd, TCOFLUSH);
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -53,8 +62,8 @@ void putBack(int signal, const FoundDisposition& found) {
   action.sa_flags = found.flags;
   sigemptyset(&action.sa_mask);
   for (int sig = 1; sig <= kMaskedSignals; ++sig)
-    if (found.mask & (std::uint64_t{1} << (sig - 1))) sigaddset(&action.sa_mask, sig);
-  sigaction(signal, &action, nullptr);
+    if (inMask(found, sig)) sigaddset(&action.sa_mask, sig);
+  if (sigaction(signal, &action, nullptr) != 0) putBackKeptSignal(signal, found);
 }
 
 void undo(const WayBack& w, const UndoStep& s) {
@@ -111,11 +120,14 @@ bool pushUndoDisposition(WayBack& w, int signal, const struct sigaction& found) 
   kept.handler = found.sa_handler;
   kept.siginfoHandler = found.sa_sigaction;
   kept.flags = found.sa_flags;
-  kept.mask = 0;
+  kept.mask = {};
   // A mask matters only to a handler that runs, and most are found without.
   if (found.sa_handler != SIG_DFL && found.sa_handler != SIG_IGN)
     for (int sig = 1; sig <= kMaskedSignals; ++sig)
-      if (sigismember(&found.sa_mask, sig) == 1) kept.mask |= std::uint64_t{1} << (sig - 1);
+      if (sigismember(&found.sa_mask, sig) == 1) {
+        const auto bit = static_cast<unsigned>(sig - 1);
+        kept.mask[bit / 64] |= std::uint64_t{1} << (bit % 64);
+      }
   UndoStep step{};
   step.index = w.dispositionCount;
   if (!push(w, UndoKind::Disposition, signal, step)) return false;
@@ -143,25 +155,56 @@ void bytesGivenBack(WayBack& w, int fd) {
   }
 }
 
-// Every step, not only those given back: after a SIGSTOP, which nobody can
-// catch, whoever had the terminal meanwhile may have set any modes.
-// A job continued in the background (bg) must leave the shell its terminal:
-// SIGTTOU, open and by its default, has the kernel stop the job at its first
-// change of modes, before anything is drawn, until fg brings it back. A
-// handler would only be told, and the job would draw on.
-void takeTerminalAgain(WayBack& w) {
-  const AllSignalsHeld held(SIGTTOU);
-  struct sigaction byDefault {};
-  struct sigaction ours {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTTOU, &byDefault, &ours);
+namespace {
+
+// Whether the program's process group has the terminal of every modes step
+// (one that is no controlling terminal of ours counts as had).
+bool inTheForeground(const WayBack& w) {
+  for (int i = 0; i < w.count; ++i) {
+    const UndoStep& s = w.steps[static_cast<std::size_t>(i)];
+    if (s.kind != UndoKind::Modes) continue;
+    const pid_t owner = tcgetpgrp(s.target);
+    if (owner >= 0 && owner != getpgrp()) return false;
+  }
+  return true;
+}
+
+void redoAll(WayBack& w) {
   for (int i = 0; i < w.count; ++i) {
     UndoStep& s = w.steps[static_cast<std::size_t>(i)];
     if (s.kind == UndoKind::Disposition) continue;
     redo(w, s);
     s.undone = false;
   }
+}
+
+}  // namespace
+
+// Every step, not only those given back: after a SIGSTOP, which nobody can
+// catch, whoever had the terminal meanwhile may have set any modes.
+// In the foreground the modes are taken with every signal held, SIGTTOU
+// too: one sent meanwhile waits for its handler, which gives the terminal
+// back as for any stop, instead of stopping the program with the terminal
+// raw.
+// A job continued in the background (bg) must leave the shell its terminal:
+// SIGTTOU, open and by its default, has the kernel stop the job at its first
+// change of modes, before anything is drawn, until fg brings it back. A
+// handler would only be told, and the job would draw on.
+void takeTerminalAgain(WayBack& w) {
+  {
+    const AllSignalsHeld held;
+    if (inTheForeground(w)) {
+      redoAll(w);
+      return;
+    }
+  }
+  const AllSignalsHeld held(SIGTTOU);
+  struct sigaction byDefault {};
+  struct sigaction ours {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTTOU, &byDefault, &ours);
+  redoAll(w);
   sigaction(SIGTTOU, &ours, nullptr);
 }
 

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "terminal/signal_list.h"
+
 namespace giro {
 
 enum class UndoKind : unsigned char {
@@ -23,12 +25,12 @@ enum class UndoKind : unsigned char {
 };
 
 // A disposition as found, kept small: the handler, the flags, and the mask
-// of signals 1..64 it blocked.
+// of signals 1..128 it blocked.
 struct FoundDisposition {
   void (*handler)(int);
   void (*siginfoHandler)(int, siginfo_t*, void*);  // with SA_SIGINFO
   int flags;
-  std::uint64_t mask;
+  std::array<std::uint64_t, 2> mask;
 };
 
 struct UndoStep {
@@ -45,11 +47,17 @@ struct ModesPair {
   termios set;    // as the program wants them
 };
 
+// Room for a disposition of every signal the program handles, the modes of
+// its input and output, and a few texts.
+inline constexpr std::size_t kMostDispositions = kMostHandledSignals;
+inline constexpr std::size_t kMostModes = 2;
+inline constexpr std::size_t kMostTexts = 4;
+
 // Filled from the front; nothing beyond count is read.
 struct WayBack {
-  std::array<UndoStep, 80> steps;
-  std::array<ModesPair, 2> modes;
-  std::array<FoundDisposition, 72> dispositions;
+  std::array<UndoStep, kMostDispositions + kMostModes + kMostTexts> steps;
+  std::array<ModesPair, kMostModes> modes;
+  std::array<FoundDisposition, kMostDispositions> dispositions;
   volatile sig_atomic_t count = 0;
   int modesCount = 0;
   int dispositionCount = 0;

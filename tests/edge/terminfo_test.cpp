@@ -33,7 +33,7 @@ TEST(TerminfoLookup, AnswersWhatTheEntrySaysAndNothingForATypeWithout) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.term);
-    const TerminfoFacts facts = lookUpTerminfo(k.term);
+    const TerminfoFacts facts = lookUpTerminfo(k.term).facts;
     EXPECT_EQ(facts.found, k.found);
     EXPECT_EQ(facts.directColour, k.directColour);
     EXPECT_EQ(facts.backgroundErase, k.backgroundErase);
