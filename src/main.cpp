@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "console/codeset.h"
 #include "consultation/consultation.h"
@@ -81,11 +82,13 @@ int main(int argc, char** argv) {
       term, environment("COLORTERM"),
       giro::namesUtf8(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"))};
 
-  giro::Console con;
-  giro::TerminalHost host;
-  if (!giro::openTerminalHost(host, con, type)) {
+  // Off the stack, which may be small: the screen and its copies take tens
+  // of kilobytes, and the handler of a fault needs room too.
+  const auto con = std::make_unique<giro::Console>();
+  const auto host = std::make_unique<giro::TerminalHost>();
+  if (!giro::openTerminalHost(*host, *con, type)) {
     std::fputs("giroscopio: cannot set up the terminal\n", stderr);
     return 1;
   }
-  return giro::runProgram(con, timeOfDay());
+  return giro::runProgram(*con, timeOfDay());
 }

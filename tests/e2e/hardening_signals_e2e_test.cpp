@@ -10,8 +10,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct SignalAtPhase {
   int signal;
   std::string signalName;
   Phase phase;
+  // One the C library keeps for itself: started from a test, the program
+  // would find it ignored (see kept_signals_at_default.cpp).
+  bool keptByTheLibrary = false;
 };
 
 // Names the case in test lists: "SIGTERM_AtTheTitle".
@@ -38,11 +43,29 @@ std::vector<SignalAtPhase> signalsAtPhases() {
       cases.push_back({signal, name, phase});
   // Signals nobody sends to a game, but whose default would end it all the same.
   const std::pair<int, const char*> others[] = {
-      {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},        {SIGALRM, "SIGALRM"},
-      {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},        {SIGPIPE, "SIGPIPE"},
-      {SIGIO, "SIGIO"},         {SIGPWR, "SIGPWR"},          {SIGSTKFLT, "SIGSTKFLT"},
-      {SIGRTMIN, "SIGRTMIN"},   {SIGRTMIN + 5, "SIGRTMIN5"}, {SIGRTMAX, "SIGRTMAX"}};
+      {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGVTALRM, "SIGVTALRM"},
+      {SIGPROF, "SIGPROF"},     {SIGPIPE, "SIGPIPE"}, {SIGIO, "SIGIO"},
+#ifdef SIGPWR
+      {SIGPWR, "SIGPWR"},
+#endif
+#ifdef SIGSTKFLT
+      {SIGSTKFLT, "SIGSTKFLT"},
+#endif
+  };
   for (auto [signal, name] : others) cases.push_back({signal, name, Phase::Title});
+    // The real-time signals as the system numbers them.
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (auto [signal, name] : {std::pair<int, const char*>{SIGRTMIN, "SIGRTMIN"},
+                              {SIGRTMIN + 5, "SIGRTMIN5"},
+                              {SIGRTMAX, "SIGRTMAX"}})
+    cases.push_back({signal, name, Phase::Title});
+#endif
+    // Those the C library keeps below SIGRTMIN (glibc: 32 and 33), which kill
+    // still delivers.
+#if defined(__linux__) && defined(__SIGRTMIN) && (defined(__x86_64__) || defined(__aarch64__))
+  for (int signal = __SIGRTMIN; signal < SIGRTMIN; ++signal)
+    cases.push_back({signal, "Signal" + std::to_string(signal), Phase::Title, true});
+#endif
   cases.push_back({SIGPIPE, "SIGPIPE", Phase::Typing});
   return cases;
 }
@@ -134,7 +157,9 @@ class EndedBySignal : public testing::TestWithParam<SignalAtPhase> {};
 
 TEST_P(EndedBySignal, LeavesTheTerminalAsFoundAndDiesBy128PlusTheSignal) {
   const SignalAtPhase& c = GetParam();
-  TmuxSession tmux(markedSession());
+  SessionOptions options = markedSession();
+  if (c.keptByTheLibrary) options.command.insert(options.command.begin(), KEPT_SIGNALS_AT_DEFAULT);
+  TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, c.phase));
   const TermColour background = tmux.capture().at(1, 1).bg;
   ASSERT_NE(describe(background), "default");
@@ -174,7 +199,10 @@ TEST(EndedBySignalsQueuedWhileStopped, StillLeavesTheLastScreenInStandardColours
 // background job) stay ignored: they neither end it nor reach its handlers.
 TEST(IgnoredAtTheStart, SignalsStayIgnoredAndThePlayGoesOn) {
   SessionOptions options = markedSession();
-  options.command = {"/bin/sh", "-c", "trap '' INT HUP USR1 RTMIN; exec \"$0\"", GIROSCOPIO_BINARY};
+  // The shell is given the number, which the system knows: not every
+  // shell knows RTMIN by its name.
+  options.command = {"/bin/sh", "-c", "trap '' INT HUP USR1 " + std::to_string(SIGRTMIN) + "; exec \"$0\"",
+                     GIROSCOPIO_BINARY};
   TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, Phase::Title));
   for (int signal : {SIGINT, SIGHUP, SIGUSR1, SIGRTMIN}) tmux.signalProgram(signal);
@@ -249,6 +277,67 @@ TEST_P(StoppedAndContinued, GivesTheTerminalBackMeanwhileThenRedrawsTheWholeScre
   tmux.continueJob();
   ASSERT_TRUE(takenAgain(tmux, held));
   ASSERT_TRUE(goOnFrom(tmux, phase));
+}
+
+// Stops and continues in a burst, the last a continue: the kernel drops a
+// stop still pending when SIGCONT comes, and the program drops one it has
+// not acted on yet the same way. A stop it acted on meanwhile has the shell
+// take the terminal, and one fg brings the program back; after that it runs.
+TEST(StopsAndContinuesInABurst, EndingInAContinueLeaveTheProgramRunningAfterOneFgAtMost) {
+  SessionOptions options = programSession();
+  options.asJob = true;
+  TmuxSession tmux(options);
+  ASSERT_TRUE(playTo(tmux, Phase::Title));
+  const HeldTerminal held = heldTerminal(tmux);
+  const int pid = tmux.programPid();
+  for (int i = 0; i < 100; ++i) {
+    kill(pid, SIGTSTP);
+    kill(pid, SIGCONT);
+  }
+  int fgs = 0;
+  for (;;) {
+    // Stopped, or running for a while.
+    std::this_thread::sleep_for(300ms);
+    if (tmux.programState() != 'T') break;
+    ASSERT_LT(fgs, 2) << "stopped again after " << fgs << " fg";
+    tmux.continueJob();
+    ++fgs;
+    ASSERT_TRUE(eventually([&] { return tmux.programState() != 'T'; })) << "fg did not continue the program";
+  }
+  ASSERT_TRUE(takenAgain(tmux, held));
+  ASSERT_TRUE(goOnFrom(tmux, Phase::Title));
+}
+
+// A stop signal aimed at the moment the program, continued, takes its
+// terminal again (each change to raw modes is made slow here): the program
+// must still give the terminal back before it stops, not stop with it raw.
+TEST(StopSignalWhileTakingTheTerminalAgain, StopsWithTheTerminalGivenBack) {
+  SessionOptions options = programSession();
+  options.asJob = true;
+  options.environment.push_back({"LD_PRELOAD", SLOW_RAW_MODES_LIBRARY});
+  // A sanitized program's runtime would want to come first.
+  options.environment.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0"});
+  TmuxSession tmux(options);
+  ASSERT_TRUE(playTo(tmux, Phase::Title));
+  const HeldTerminal held = heldTerminal(tmux);
+  const auto start = tmux.modesAtStart();
+  ASSERT_TRUE(start);
+
+  tmux.signalProgram(SIGSTOP);
+  ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "the program did not stop";
+  tmux.continueJob();
+  ASSERT_TRUE(eventually([&] { return tmux.programState() != 'T'; })) << "fg did not continue the program";
+  std::this_thread::sleep_for(100ms);
+  tmux.signalProgram(SIGTTOU);
+  ASSERT_TRUE(eventually([&] { return tmux.programState() == 'T'; })) << "SIGTTOU did not stop the program";
+  EXPECT_TRUE(eventually([&] { return tmux.paneModes() == *start; }, 3s))
+      << "the terminal's modes while the program is stopped: " << tmux.paneModes();
+  EXPECT_TRUE(eventually([&] { return tmux.cursor().visible; }, 3s))
+      << "the cursor while the program is stopped";
+
+  tmux.continueJob();
+  ASSERT_TRUE(takenAgain(tmux, held));
+  ASSERT_TRUE(goOnFrom(tmux, Phase::Title));
 }
 
 INSTANTIATE_TEST_SUITE_P(hardening, StoppedAndContinued,

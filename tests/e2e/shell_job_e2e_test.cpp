@@ -2,16 +2,14 @@
 // continued in the background with bg, it leaves the shell its terminal,
 // cooked and undrawn on, until fg brings it back to the foreground.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/process_table.h"
 #include "support/e2e/consultation_play.h"
 
 namespace giro::e2e {
@@ -19,55 +17,32 @@ namespace {
 
 constexpr std::string_view kPrompt = "giro$ ";
 
-SessionOptions interactiveShell() {
+// The shell's command line, interactive and without start-up files.
+using ShellCommand = std::vector<std::string>;
+const ShellCommand kDash = {"dash", "-i"};
+const ShellCommand kBash = {"bash", "--norc", "--noprofile", "-i"};
+
+SessionOptions interactiveShell(const ShellCommand& shell = kDash) {
   SessionOptions options;
   options.environment = trueColourTerminal();
   options.environment.push_back({"PS1", std::string(kPrompt)});
-  options.command = {"dash", "-i"};
+  options.command = shell;
   return options;
 }
 
-// The pid and state letter of /proc/PID/stat, past the command's name.
-struct ProcessStat {
-  int parent = 0;
-  char state = 0;
-};
-
-ProcessStat statOf(int pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string stat = text.str();
-  const std::size_t close = stat.rfind(')');
-  ProcessStat found;
-  if (close == std::string::npos) return found;
-  std::istringstream rest(stat.substr(close + 1));
-  rest >> found.state >> found.parent;
-  return found;
+bool onPath(const std::string& program) {
+  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// How often the process has been switched to: it has run when the count moved.
-long switchesOf(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  long switches = 0;
-  for (std::string line; std::getline(status, line);)
-    if (line.find("ctxt_switches:") != std::string::npos)
-      switches += std::atol(line.c_str() + line.find(':') + 1);
-  return switches;
-}
-
-// The shell's children: only the pane's own processes, never another
-// test's run of the same program.
-std::vector<int> childrenOf(int parent) {
-  std::vector<int> children;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return children;
-  while (const dirent* entry = readdir(proc)) {
-    const int pid = std::atoi(entry->d_name);
-    if (pid > 0 && statOf(pid).parent == parent) children.push_back(pid);
-  }
-  closedir(proc);
-  return children;
+// The shell's one child, once it has one.
+int onlyChildOf(int shell) {
+  int child = 0;
+  eventually([&] {
+    const std::vector<int> children = childrenOf(shell);
+    child = children.size() == 1 ? children[0] : 0;
+    return child != 0;
+  });
+  return child;
 }
 
 void typeLine(TmuxSession& tmux, std::string_view line) {
@@ -84,12 +59,8 @@ TEST(ShellJob, ContinuedInTheBackgroundLeavesTheShellItsTerminalUntilFg) {
   typeLine(tmux, GIROSCOPIO_BINARY);
   ASSERT_TRUE(cameAbout(tmux, titleOnScreen, "the title"));
   const int shell = tmux.programPid();
-  int program = 0;
-  ASSERT_TRUE(eventually([&] {
-    const std::vector<int> children = childrenOf(shell);
-    program = children.size() == 1 ? children[0] : 0;
-    return program != 0;
-  })) << "the program is not the shell's one child";
+  const int program = onlyChildOf(shell);
+  ASSERT_NE(program, 0) << "the program is not the shell's one child";
 
   ASSERT_EQ(kill(program, SIGTSTP), 0);
   ASSERT_TRUE(eventually([&] { return statOf(program).state == 'T'; })) << "the program did not stop";
@@ -113,6 +84,36 @@ TEST(ShellJob, ContinuedInTheBackgroundLeavesTheShellItsTerminalUntilFg) {
       tmux, [](const Capture& c) { return c.contains("st0x"); }, "the exit status 0"));
   EXPECT_EQ(tmux.paneModes(), *cooked) << "the terminal's modes after the end";
 }
+
+// Started with &, the program is stopped as soon as it would take the
+// terminal; fg gives it the terminal, and it must take it then and play.
+class StartedInTheBackground : public testing::TestWithParam<ShellCommand> {};
+
+TEST_P(StartedInTheBackground, ThenBroughtForwardByFgShowsTheTitleAndEndsWithStatusZero) {
+  if (!onPath(GetParam().front())) GTEST_SKIP() << GetParam().front() << " is not installed";
+  TmuxSession tmux(interactiveShell(GetParam()));
+  ASSERT_TRUE(tmux.waitForText(kPrompt));
+  // The shell's own modes at its prompt (bash's line editor has its own).
+  const std::string atThePrompt = tmux.paneModes();
+
+  typeLine(tmux, std::string(GIROSCOPIO_BINARY) + " &");
+  const int shell = tmux.programPid();
+  const int program = onlyChildOf(shell);
+  ASSERT_NE(program, 0) << "the program is not the shell's one child";
+  ASSERT_TRUE(eventually([&] { return statOf(program).state == 'T'; }))
+      << "the program in the background was not stopped";
+  typeLine(tmux, "fg");
+  ASSERT_TRUE(cameAbout(tmux, titleOnScreen, "the title after fg"));
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(eventually([&] { return childrenOf(shell).empty(); })) << "the program did not end";
+  typeLine(tmux, "echo st$?x");
+  ASSERT_TRUE(cameAbout(
+      tmux, [](const Capture& c) { return c.contains("st0x"); }, "the exit status 0"));
+  EXPECT_EQ(tmux.paneModes(), atThePrompt) << "the terminal's modes after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, StartedInTheBackground, testing::Values(kDash, kBash),
+                         [](const testing::TestParamInfo<ShellCommand>& info) { return info.param.front(); });
 
 }  // namespace
 }  // namespace giro::e2e
