@@ -59,6 +59,36 @@ TEST(TerminalHostDeathTest, AnEndingSignalDuringAFlushEndsTheWaitThatFollows) {
   EXPECT_EXIT(endingSignalDuringTheFlushOfAKeyWait(), testing::KilledBySignal(SIGTERM), "");
 }
 
+// A descriptor of the terminal closed under the program: the terminal is
+// gone, and the program ends as at a hang-up, instead of waiting on it for
+// ever. The watchdog ends the test's child if it does not.
+void closedUnderTheProgram(bool input) {
+  Pty pty;
+  Console con;
+  TerminalHost host;
+  host.terminal.in = input ? dup(pty.slave) : pty.slave;
+  host.terminal.out = input ? pty.slave : dup(pty.slave);
+  if (pty.slave < 0 || !openTerminalHost(host, con, TerminalType{})) _exit(2);
+  close(input ? host.terminal.in : host.terminal.out);
+  std::thread([] {
+    std::this_thread::sleep_for(3s);
+    _exit(4);
+  }).detach();
+  con.screen.at(1, 1).ch = 'A';
+  con.host.wait(con, Wait{-1, true});
+  _exit(3);
+}
+
+TEST(TerminalHostDeathTest, AClosedOutputEndsTheProgramAsAHangUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(closedUnderTheProgram(false), testing::KilledBySignal(SIGHUP), "");
+}
+
+TEST(TerminalHostDeathTest, AClosedInputEndsTheProgramAsAHangUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(closedUnderTheProgram(true), testing::KilledBySignal(SIGHUP), "");
+}
+
 // What the host writes for a few drawings: what a wait of no time drew and
 // was drawn over never goes out, a bell goes out after what was drawn before
 // it and before what follows, and after the last screen the way back writes
