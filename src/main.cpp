@@ -4,31 +4,16 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
-#include "console/codeset.h"
 #include "consultation/consultation.h"
+#include "terminal/start_up_environment.h"
 #include "terminal/terminal_host.h"
-#include "terminal/terminal_type.h"
 
 namespace {
-
-// Seconds since midnight, to the hundredth.
-double timeOfDay() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const long hundredths =
-      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
-  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + hundredths / 100.0;
-}
 
 constexpr const char* kUsage =
     "Usage: giroscopio [--help | --version]\n"
@@ -56,39 +41,30 @@ const char* answerFor(int argc, char** argv) {
   return nullptr;
 }
 
-const char* environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* answer = answerFor(argc, argv)) {
     return std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
   }
-  const char* term = std::getenv("TERM");
+  const giro::StartUpTerminal terminal = giro::startUpTerminal(giro::readStartUpVariables());
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("giroscopio: needs a terminal on standard input and output\n", stderr);
     return 1;
   }
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+  if (!terminal.playable) {
     std::fputs("giroscopio: needs a terminal with cursor addressing and colours (TERM is unset or dumb)\n",
                stderr);
     return 1;
   }
 
-  const giro::TerminalType type{
-      term, environment("COLORTERM"),
-      giro::namesUtf8(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"))};
-
   // Off the stack, which may be small: the screen and its copies take tens
   // of kilobytes, and the handler of a fault needs room too.
   const auto con = std::make_unique<giro::Console>();
   const auto host = std::make_unique<giro::TerminalHost>();
-  if (!giro::openTerminalHost(*host, *con, type)) {
+  if (!giro::openTerminalHost(*host, *con, terminal.type)) {
     std::fputs("giroscopio: cannot set up the terminal\n", stderr);
     return 1;
   }
-  return giro::runProgram(*con, timeOfDay());
+  return giro::runProgram(*con, giro::timeOfDay());
 }
