@@ -40,6 +40,13 @@ inline constexpr std::size_t kMostRealTimeSignals = 64;
 inline constexpr std::size_t kMostRealTimeSignals = 0;
 #endif
 
+// The kernel's real-time signals, where their count is known when building.
+#if defined(__linux__) && defined(__SIGRTMIN) && defined(_NSIG)
+static_assert(kMostRealTimeSignals >= _NSIG - __SIGRTMIN, "room for every real-time signal of Linux");
+#elif defined(__FreeBSD__) && defined(_SIG_MAXSIG)
+static_assert(kMostRealTimeSignals >= SIGRTMAX - SIGRTMIN + 1, "room for every real-time signal of FreeBSD");
+#endif
+
 // One past the highest signal number.
 #if defined(_SIG_MAXSIG)
 inline constexpr int kFirstSignalBeyond = _SIG_MAXSIG + 1;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
+#include <tuple>
 
 #include "terminal/kept_signals.h"
 #include "terminal/pipe.h"
@@ -27,6 +28,8 @@ constexpr std::size_t kFaultStackSize = 64 * 1024;
 alignas(16) char faultStack[kFaultStackSize];
 
 static_assert(kMostDispositions >= kMostHandledSignals, "a disposition kept for every signal handled");
+static_assert(std::tuple_size_v<decltype(WayBack::steps)> >= kMostDispositions + kMostModes,
+              "a step for every disposition and every modes kept");
 
 bool among(const int* first, const int* last, int signal) { return std::find(first, last, signal) != last; }
 

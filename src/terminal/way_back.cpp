@@ -14,8 +14,9 @@ namespace giro {
 
 namespace {
 
-// The mask kept covers signals 1..128 (FreeBSD's highest is 128).
-constexpr int kMaskedSignals = 128;
+// The mask kept covers signals 1..128 (FreeBSD's highest is 128), as far as
+// the system numbers them.
+constexpr int kMaskedSignals = kFirstSignalBeyond - 1 < 128 ? kFirstSignalBeyond - 1 : 128;
 
 bool inMask(const FoundDisposition& found, int sig) {
   const auto bit = static_cast<unsigned>(sig - 1);

@@ -199,13 +199,18 @@ TEST(EndedBySignalsQueuedWhileStopped, StillLeavesTheLastScreenInStandardColours
 // background job) stay ignored: they neither end it nor reach its handlers.
 TEST(IgnoredAtTheStart, SignalsStayIgnoredAndThePlayGoesOn) {
   SessionOptions options = markedSession();
-  // The shell is given the number, which the system knows: not every
+  std::vector<int> ignored = {SIGINT, SIGHUP, SIGUSR1};
+#ifdef SIGRTMIN
+  ignored.push_back(SIGRTMIN);
+#endif
+  // The shell is given the numbers, which the system knows: not every
   // shell knows RTMIN by its name.
-  options.command = {"/bin/sh", "-c", "trap '' INT HUP USR1 " + std::to_string(SIGRTMIN) + "; exec \"$0\"",
-                     GIROSCOPIO_BINARY};
+  std::string trap = "trap ''";
+  for (int signal : ignored) trap += " " + std::to_string(signal);
+  options.command = {"/bin/sh", "-c", trap + "; exec \"$0\"", GIROSCOPIO_BINARY};
   TmuxSession tmux(options);
   ASSERT_TRUE(playTo(tmux, Phase::Title));
-  for (int signal : {SIGINT, SIGHUP, SIGUSR1, SIGRTMIN}) tmux.signalProgram(signal);
+  for (int signal : ignored) tmux.signalProgram(signal);
   EXPECT_FALSE(tmux.waitForExit(500ms)) << "ended by an ignored signal";
   tmux.sendKeys({"Escape"});
   ASSERT_TRUE(tmux.waitForExit());
