@@ -13,23 +13,12 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "e2e/sanitized.h"
 #include "support/e2e/consultation_play.h"
 
 namespace giro::e2e::hardening {
 namespace {
 
-// A sanitizer's shadow memory and quarantine are no part of the program.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 constexpr long kMemoryLimitKb = 16 * 1024;
 
 constexpr std::size_t kStreamBytes = 200 * 1024;

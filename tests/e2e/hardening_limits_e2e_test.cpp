@@ -7,25 +7,13 @@
 #include <chrono>
 #include <string>
 
+#include "e2e/sanitized.h"
 #include "support/e2e/consultation_play.h"
 
 namespace giro::e2e::hardening {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A sanitizer's runtime takes a stack of its own size.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The program started by a shell that first sets a limit with ulimit.
 SessionOptions limitedSession(const std::string& limit) {

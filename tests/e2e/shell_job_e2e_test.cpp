@@ -50,6 +50,16 @@ void typeLine(TmuxSession& tmux, std::string_view line) {
   tmux.sendKeys({"Enter"});
 }
 
+// ESC on the title: the program ends, and the shell tells its status, 0.
+testing::AssertionResult endsWithStatusZero(TmuxSession& tmux, int shell) {
+  tmux.sendKeys({"Escape"});
+  if (!eventually([&] { return childrenOf(shell).empty(); }))
+    return testing::AssertionFailure() << "the program did not end";
+  typeLine(tmux, "echo st$?x");
+  return cameAbout(
+      tmux, [](const Capture& c) { return c.contains("st0x"); }, "the exit status 0");
+}
+
 TEST(ShellJob, ContinuedInTheBackgroundLeavesTheShellItsTerminalUntilFg) {
   TmuxSession tmux(interactiveShell());
   ASSERT_TRUE(tmux.waitForText(kPrompt));
@@ -77,11 +87,7 @@ TEST(ShellJob, ContinuedInTheBackgroundLeavesTheShellItsTerminalUntilFg) {
 
   typeLine(tmux, "fg");
   ASSERT_TRUE(cameAbout(tmux, titleOnScreen, "the title after fg"));
-  tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(eventually([&] { return childrenOf(shell).empty(); })) << "the program did not end";
-  typeLine(tmux, "echo st$?x");
-  ASSERT_TRUE(cameAbout(
-      tmux, [](const Capture& c) { return c.contains("st0x"); }, "the exit status 0"));
+  ASSERT_TRUE(endsWithStatusZero(tmux, shell));
   EXPECT_EQ(tmux.paneModes(), *cooked) << "the terminal's modes after the end";
 }
 
@@ -104,11 +110,7 @@ TEST_P(StartedInTheBackground, ThenBroughtForwardByFgShowsTheTitleAndEndsWithSta
       << "the program in the background was not stopped";
   typeLine(tmux, "fg");
   ASSERT_TRUE(cameAbout(tmux, titleOnScreen, "the title after fg"));
-  tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(eventually([&] { return childrenOf(shell).empty(); })) << "the program did not end";
-  typeLine(tmux, "echo st$?x");
-  ASSERT_TRUE(cameAbout(
-      tmux, [](const Capture& c) { return c.contains("st0x"); }, "the exit status 0"));
+  ASSERT_TRUE(endsWithStatusZero(tmux, shell));
   EXPECT_EQ(tmux.paneModes(), atThePrompt) << "the terminal's modes after the end";
 }
 

@@ -41,11 +41,16 @@ struct HangingEntry {
   HangingEntry& operator=(const HangingEntry&) = delete;
 };
 
-TEST(TerminfoEntry, ThatNeverAnswersHoldsNeitherTheTitleNorTheEnd) {
-  const HangingEntry entry;
+// The program told to look for its type's entry in the folder.
+SessionOptions sessionWith(const HangingEntry& entry) {
   Environment environment = trueColourTerminal();
   environment.push_back({"TERMINFO", entry.folder});
-  TmuxSession tmux(programSession(environment));
+  return programSession(environment);
+}
+
+TEST(TerminfoEntry, ThatNeverAnswersHoldsNeitherTheTitleNorTheEnd) {
+  const HangingEntry entry;
+  TmuxSession tmux(sessionWith(entry));
   EXPECT_TRUE(cameAbout(tmux, titleOnScreen, "the title"));
   tmux.sendKeys({"Escape"});
   EXPECT_TRUE(tmux.waitForExit());
@@ -57,9 +62,7 @@ TEST(TerminfoEntry, ThatNeverAnswersHoldsNeitherTheTitleNorTheEnd) {
 // reaped, and no zombie waits on the program for the rest of its life.
 TEST(TerminfoEntry, ThatNeverAnswersLeavesNoReaderBehind) {
   const HangingEntry entry;
-  Environment environment = trueColourTerminal();
-  environment.push_back({"TERMINFO", entry.folder});
-  TmuxSession tmux(programSession(environment));
+  TmuxSession tmux(sessionWith(entry));
   ASSERT_TRUE(cameAbout(tmux, titleOnScreen, "the title"));
   const int program = tmux.programPid();
   // Well past the reader's while.

@@ -33,6 +33,18 @@ bool fillOutput(const Pty& pty) {
   return true;
 }
 
+// Draws and waits for a key, as the title does. The wait must end the
+// program: past 3 s a watchdog ends the test's child with status 4.
+[[noreturn]] void drawAndWaitForAKey(Console& con) {
+  std::thread([] {
+    std::this_thread::sleep_for(3s);
+    _exit(4);
+  }).detach();
+  con.screen.at(1, 1).ch = 'A';
+  con.host.wait(con, Wait{-1, true});
+  _exit(3);
+}
+
 // A signal taken while the wait's own flush waited for room is acted on
 // before the wait sleeps, not when the sleep is over: a key wait would
 // otherwise sleep for ever with the end already come.
@@ -45,13 +57,8 @@ void endingSignalDuringTheFlushOfAKeyWait() {
   std::thread([] {
     std::this_thread::sleep_for(100ms);
     kill(getpid(), SIGTERM);
-    // A wait that never ends: the program would still hang here.
-    std::this_thread::sleep_for(3s);
-    _exit(4);
   }).detach();
-  con.screen.at(1, 1).ch = 'A';
-  con.host.wait(con, Wait{-1, true});
-  _exit(3);
+  drawAndWaitForAKey(con);
 }
 
 TEST(TerminalHostDeathTest, AnEndingSignalDuringAFlushEndsTheWaitThatFollows) {
@@ -61,7 +68,7 @@ TEST(TerminalHostDeathTest, AnEndingSignalDuringAFlushEndsTheWaitThatFollows) {
 
 // A descriptor of the terminal closed under the program: the terminal is
 // gone, and the program ends as at a hang-up, instead of waiting on it for
-// ever. The watchdog ends the test's child if it does not.
+// ever.
 void closedUnderTheProgram(bool input) {
   Pty pty;
   Console con;
@@ -70,23 +77,15 @@ void closedUnderTheProgram(bool input) {
   host.terminal.out = input ? pty.slave : dup(pty.slave);
   if (pty.slave < 0 || !openTerminalHost(host, con, TerminalType{})) _exit(2);
   close(input ? host.terminal.in : host.terminal.out);
-  std::thread([] {
-    std::this_thread::sleep_for(3s);
-    _exit(4);
-  }).detach();
-  con.screen.at(1, 1).ch = 'A';
-  con.host.wait(con, Wait{-1, true});
-  _exit(3);
+  drawAndWaitForAKey(con);
 }
 
-TEST(TerminalHostDeathTest, AClosedOutputEndsTheProgramAsAHangUp) {
+TEST(TerminalHostDeathTest, AClosedInputOrOutputEndsTheProgramAsAHangUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(closedUnderTheProgram(false), testing::KilledBySignal(SIGHUP), "");
-}
-
-TEST(TerminalHostDeathTest, AClosedInputEndsTheProgramAsAHangUp) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(closedUnderTheProgram(true), testing::KilledBySignal(SIGHUP), "");
+  for (bool input : {false, true}) {
+    SCOPED_TRACE(input ? "input closed" : "output closed");
+    EXPECT_EXIT(closedUnderTheProgram(input), testing::KilledBySignal(SIGHUP), "");
+  }
 }
 
 // What the host writes for a few drawings: what a wait of no time drew and
