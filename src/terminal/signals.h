@@ -24,7 +24,9 @@ SignalKind kindOf(int signal);
 // before the last continue are dropped, the others kept in their order.
 void dropStopsBeforeAContinue(std::vector<int>& signals);
 
-// Installs the handlers, each disposition found pushed on the way back;
+// Installs the handlers of the ending signals (those the C library keeps
+// for itself too, where they can be reached), the continue, the window's
+// size and a child's end, each disposition found pushed on the way back;
 // the read end of the pipe, or -1. A signal ignored at the start stays
 // ignored.
 int installSignalPipe(WayBack& w);
