@@ -340,11 +340,128 @@ TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
       {"cut short by ESC and Enter", "\x1b]0;x\x1b\r", {charKey(kEsc), charKey(kEnter)}},
       {"cut short by ESC and a letter", "\x1b]0;x\x1bz", {extendedKey(44)}},
       {"as long as the limit", "\x1b]" + longString + "\x07z", {ch('z')}},
-      {"beyond the limit, read again", "\x1b]" + longString + "yz", {ch('y'), ch('z')}},
+      {"far longer, swallowed to its end", "\x1b]" + longString + longString + "yz\x07z", {ch('z')}},
+      {"far longer, up to ST", "a\x1bP" + std::string(5000, 'q') + "\x1b\\b", {ch('a'), ch('b')}},
       {"unterminated, then silence", "\x1b]11;rgb:0000/00", {}},
       {"Alt+] before silence", "\x1b]", {}},
       {"Alt+Shift+P before silence", "\x1bP", {extendedKey(25)}},
       {"Alt+Shift+X before silence", "\x1bX", {extendedKey(45)}},
+  });
+}
+
+// How a string ends or is cut short, as terminals read it: ESC, CAN, SUB
+// and the C1 controls end it wherever they come; the rest is its text.
+TEST(KeyDecoder, ControlStringsEndAsTerminalsReadThem) {
+  expectCases({
+      {"8-bit ST, the key after stays",
+       "a\x1b]0;title\x9c"
+       "b",
+       {ch('a'), ch('b')}},
+      {"ST as a UTF-8 character",
+       "\x1b]0;title\xC2\x9C"
+       "b",
+       {ch('b')}},
+      {"5,000 bytes up to an 8-bit ST", "\x1b]" + std::string(5000, '9') + "\x9cz", {ch('z')}},
+      {"0x9C inside a UTF-8 character is text", "\x1b]0;\xF0\x9F\x98\x9C \xC5\x9C\x07z", {ch('z')}},
+      {"0x9C after a character cut short is ST", "\x1b]0;\xC3x\x9cz", {ch('z')}},
+      {"CAN cancels it and is Ctrl+X",
+       "\x1b]0;ab\x18"
+       "c",
+       {ch('\x18'), ch('c')}},
+      {"SUB cancels it and is Ctrl+Z",
+       "\x1bPab\x1a"
+       "c",
+       {ch('\x1a'), ch('c')}},
+      {"ESC [1;2H cuts it short: Shift+Home", "\x1b]0;a\x1b[1;2Hb", {ext(Scan::Home), ch('b')}},
+      {"ESC ESC cuts it short: ESC twice", "\x1b]0;a\x1b\x1b", {charKey(kEsc), charKey(kEsc)}},
+      {"ESC ESC and a letter: ESC, Alt+letter", "\x1b]0;a\x1b\x1bz", {charKey(kEsc), extendedKey(44)}},
+      {"a string cut short by a string", "\x1b]0;a\x1bPq\x1b\\z", {ch('z')}},
+      {"8-bit CSI cuts it short",
+       "\x1b]0;a\x9b"
+       "Az",
+       {ext(Scan::Up), ch('z')}},
+      {"CSI as a UTF-8 character cuts it short",
+       "\x1b_a\xC2\x9b"
+       "Bz",
+       {ext(Scan::Down), ch('z')}},
+      {"8-bit OSC cuts it short",
+       "\x1bPa\x9d"
+       "b\x07z",
+       {ch('z')}},
+      {"another C1 ends it", "\x1b]0;a\x85z", {ch('z')}},
+      {"controls inside are text", "\x1b]0;\r\x03\x7f\x08\t\x07z", {ch('z')}},
+  });
+}
+
+// A C1 control is ESC and the byte 0x40 below it, whether it comes as one
+// byte (a terminal sending 8-bit controls) or as a UTF-8 character: a lone
+// byte 0x80..0x9F is no character of UTF-8 input.
+TEST(KeyDecoder, C1ControlsActAsTheirEscapeSequences) {
+  expectCases({
+      {"8-bit OSC",
+       "a\x9d"
+       "0;title\x07"
+       "b",
+       {ch('a'), ch('b')}},
+      {"8-bit DCS to 8-bit ST",
+       "a\x90"
+       "1+r544e\x9c"
+       "b",
+       {ch('a'), ch('b')}},
+      {"8-bit SOS, PM and APC",
+       "\x98"
+       "x\x9c\x9e"
+       "x\x9c\x9f"
+       "x\x9c"
+       "b",
+       {ch('b')}},
+      {"OSC as a UTF-8 character",
+       "a\xC2\x9D"
+       "0;title\x07"
+       "b",
+       {ch('a'), ch('b')}},
+      {"DCS as a UTF-8 character, to ST as one",
+       "\xC2\x90q\xC2\x9C"
+       "b",
+       {ch('b')}},
+      {"8-bit CSI Up",
+       "\x9b"
+       "A",
+       {ext(Scan::Up)}},
+      {"8-bit CSI Ctrl+Del",
+       "\x9b"
+       "3;5~",
+       {ext(Scan::Del)}},
+      {"8-bit CSI report", "x\x9b?1;2cz", {ch('x'), ch('z')}},
+      {"CSI as a UTF-8 character, Up",
+       "\xC2\x9b"
+       "A",
+       {ext(Scan::Up)}},
+      {"8-bit SS3 F1", "\x8fP", {ext(Scan::F1)}},
+      {"8-bit SS3 alone is no Alt+O", "\x8f", {}},
+      {"8-bit SS3 before Enter is no Alt+O", "\x8f\r", {charKey(kEnter)}},
+      {"8-bit DCS alone is no Alt+Shift+P", "\x90", {}},
+      {"8-bit ST alone means nothing",
+       "a\x9c"
+       "b",
+       {ch('a'), ch('b')}},
+      {"other C1 controls mean nothing",
+       "a\x85\x80\xC2\x85"
+       "b",
+       {ch('a'), ch('b')}},
+      {"ESC before a C1 is the ESC key",
+       "\x1b\x9b"
+       "A",
+       {charKey(kEsc), ext(Scan::Up)}},
+      {"ESC before a UTF-8 C1 is the ESC key",
+       "\x1b\xC2\x9b"
+       "A",
+       {charKey(kEsc), ext(Scan::Up)}},
+      {"C1 cuts a CSI short",
+       "\x1b[1;\x9b"
+       "Bz",
+       {ext(Scan::Down), ch('z')}},
+      {"0x9C inside a character is that character", "\xC3\x9C", {ch('\x9A')}},
   });
 }
 
@@ -357,6 +474,12 @@ TEST(KeyDecoder, OldestMouseReportsAreSwallowedWhole) {
       {"two in a row", "\x1b[M !!\x1b[M#!!z", {ch('z')}},
       {"cut short by silence", "\x1b[M !", {}},
       {"with parameters it is no mouse report", "\x1b[1Mz", {ch('z')}},
+      {"a UTF-8 column (mode 1005)", "x\x1b[M \xC3\xA0!y", {ch('x'), ch('y')}},
+      {"a UTF-8 row, last", "x\x1b[M !\xC3\xA0y", {ch('x'), ch('y')}},
+      {"all three UTF-8", "\x1b[M\xC2\x80\xDF\xBF\xC4\x80z", {ch('z')}},
+      {"a lead byte standing alone", "\x1b[M \xC3!z", {ch('z')}},
+      {"a lead byte standing alone, last", "\x1b[M !\xC3z", {ch('z')}},
+      {"8-bit CSI M", "\x9bM !!z", {ch('z')}},
   });
 }
 
@@ -419,6 +542,21 @@ TEST(KeyDecoder, ExpiredSequencesAreResolved) {
       {"ESC [ [ is dropped", "\x1b[[", {}, "A", {ch('A')}},
       {"SS3 with parameters is dropped", "\x1bO5", {}, "A", {ch('A')}},
       {"part of a UTF-8 character is dropped", "\xC3", {}, "\xA9", {}},
+      // A terminal sends its string whole; ESC ] may have been Alt+] typed
+      // before the keys that follow it.
+      {"a string is given up: its rest is keys",
+       "\x1b]0;ti",
+       {},
+       "tle\x07",
+       {ch('t'), ch('l'), ch('e'), ch('\x07')}},
+      {"an 8-bit OSC is given up",
+       "\x9d"
+       "0;ti",
+       {},
+       "tle",
+       {ch('t'), ch('l'), ch('e')}},
+      {"an ESC ending a string is dropped", "\x1b]0;x\x1b", {}, "\\", {ch('\\')}},
+      {"a mouse report with a lead byte last is dropped", "\x1b[M !\xC3", {}, "!", {ch('!')}},
   };
   for (const TimedCase& c : cases) {
     KeyDecoder d;
@@ -448,12 +586,17 @@ TEST(KeyDecoder, SplitsDecodeLikeOnePush) {
   const std::string stream =
       "a\x1b[1;5A\xC3\xA9\x1bOP\x1b[[C\x1b[3$\x1bx\x1b[200~z\xF0\x9F\x98\x80\x1b\x1b[B\r"
       "\xE2\x95\x91\x1bO5A\x1b[24~\x1bOM\x1b[?25h\x7f\x1b\r\x1b]11;rgb:0000/0000/0000\x1b\\q"
+      "\x1b]0;\xC5\x9C\x9c"
+      "k\x1b[M \xC3\xA0!\xC2\x9b"
+      "A\x9d"
+      "x\x18"
       "\x1b[1;2$y\x1bP1+r\x07\x1b\x03\x1b";
   const Keys whole = {
       ch('a'),         ext(Scan::Up),  ch('\x82'),      ext(Scan::F1),       ext(Scan::F3),   ext(Scan::Del),
       extendedKey(45), ch('z'),        charKey(kEsc),   ext(Scan::Down),     charKey(kEnter), ch('\xBA'),
       ext(Scan::Up),   ext(Scan::F12), charKey(kEnter), charKey(kBackspace), charKey(kEsc),   charKey(kEnter),
-      ch('q'),         charKey(kEsc),  charKey(kCtrlC), charKey(kEsc)};
+      ch('q'),         ch('k'),        ext(Scan::Up),   ch('\x18'),          charKey(kEsc),   charKey(kCtrlC),
+      charKey(kEsc)};
   ASSERT_EQ(decode(stream), whole);
   for (std::size_t i = 0; i <= stream.size(); ++i) {
     for (std::size_t j = i; j <= stream.size(); ++j) {
