@@ -257,6 +257,11 @@ std::vector<PacketCase> packetCases() {
       {"ApcReply", "\x1b_Gi=31;OK\x1b\\x", "    NOME: Mariox", ""},
       {"ModeReport", "\x1b[1;2$yx", "    NOME: Mariox", ""},
       {"MouseClickReport", "\x1b[M !!\x1b[M#!!x", "    NOME: Mariox", ""},
+      // A string longer than any report, one that ends with the 8-bit ST,
+      // and a mouse report whose column is a UTF-8 character (mode 1005).
+      {"OscStringOf5000Bytes", "\x1b]0;" + std::string(5000, 'q') + "\x07x", "    NOME: Mariox", ""},
+      {"OscEndedByEightBitSt", "\x1b]0;title\x9cx", "    NOME: Mariox", ""},
+      {"MouseReportWithUtf8Column", "\x1b[M \xc3\xa0!x", "    NOME: Mariox", ""},
   };
 }
 
