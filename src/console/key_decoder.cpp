@@ -121,8 +121,10 @@ std::string sequenceForm(std::string_view sequence) {
   return std::string(introducer) + std::string(number) + '~';
 }
 
+// A sequence begun by a C1 control is no key: keys come as ESC sequences,
+// and the program never asks a terminal for 8-bit controls.
 void emitSequence(const KeyDecoder& d, std::vector<std::string>& out) {
-  if (d.overlong) return;
+  if (d.overlong || d.byC1) return;
   const std::string form = sequenceForm(d.pending);
   const auto found = std::find_if(kSequenceKeys.begin(), kSequenceKeys.end(),
                                   [&form](const SequenceKey& entry) { return entry.form == form; });
@@ -168,7 +170,8 @@ bool feedEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out);
 
 // A C1 control stands for ESC and the byte 0x40 below it (CSI for ESC [,
 // ST for ESC \): those that open a sequence or a string open it, and the
-// others mean nothing to keys.
+// others mean nothing to keys. It comes as one byte 0x80..0x9F, which UTF-8
+// input never holds outside a character, or as a UTF-8 character.
 void feedC1(KeyDecoder& d, unsigned char c1, std::vector<std::string>& out) {
   const auto escForm = static_cast<unsigned char>(c1 - 0x40);
   reset(d);

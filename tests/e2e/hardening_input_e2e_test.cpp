@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/cp437.h"
@@ -35,6 +36,10 @@ constexpr long kMemoryLimitKb = 16 * 1024;
 constexpr std::size_t kStreamBytes = 200 * 1024;
 // Small enough for one tmux command.
 constexpr std::size_t kChunkBytes = 2048;
+// Longer than the 250 ms after which the program gives up a sequence or a
+// control string cut short: a random stream may end inside one, and keys
+// sent sooner would go on it.
+constexpr auto kSilenceAfterStream = 500ms;
 
 // The name line: rows 5 to 8 hold the prompt and up to 255 characters.
 constexpr int kNameRow = 5, kNameLastRow = 8;
@@ -204,6 +209,8 @@ TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
   const long memory = tmux.programMemoryKb("VmHWM");
   EXPECT_LE(kSanitized ? memory - memoryBefore : memory, kMemoryLimitKb)
       << "peak memory " << memory << " kB, " << memoryBefore << " kB before";
+
+  std::this_thread::sleep_for(kSilenceAfterStream);
 
   if (c.phase == Phase::Question) {
     ASSERT_TRUE(goOnFrom(tmux, Phase::Question));
