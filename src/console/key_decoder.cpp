@@ -294,17 +294,18 @@ bool feedSs3(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
 //
 //   what comes                      what becomes of the string, and of it
 //   BEL, ESC \, ST (0x9C, C2 9C)    ends it; nothing typed
-//   CAN, SUB                        cancels it; read as Ctrl+X, Ctrl+Z
-//   ESC and anything else           cuts it short; the ESC begins a
+//   CAN, SUB                        cancels it; dropped with it, no key
+//   ESC and anything but \          cuts it short; the ESC begins a
 //                                   sequence, read as if no string had been
 //   a C1 control, 8-bit or UTF-8    cuts it short; it opens its own
 //                                   sequence or string, or means nothing
 //   other bytes, UTF-8 characters   part of it, however many: counted, not
 //                                   kept, never typed (a 0x9C inside a
 //                                   character is part of that character)
-//   250 ms of silence               gives it up: what comes later is keys,
-//                                   since a terminal sends its string whole
-//                                   and ESC ] may have been Alt+]
+//   250 ms of silence               gives it up, and an ESC at its end that
+//                                   may have begun ST: what comes later is
+//                                   keys, since a terminal sends its string
+//                                   whole and ESC ] may have been Alt+]
 bool feedControlString(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   if (d.continuationsDue > 0 && isContinuation(b)) {
     if (d.utf8Lead == 0xC2 && isC1(b)) {
@@ -321,7 +322,7 @@ bool feedControlString(KeyDecoder& d, unsigned char b, std::vector<std::string>&
   } else if (b == kEsc) {
     d.state = DecoderState::StringEscape;
   } else if (b == kCan || b == kSub) {
-    return false;
+    reset(d);
   } else if (isC1(b)) {
     feedC1(d, b, out);
   } else {

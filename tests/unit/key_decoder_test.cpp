@@ -212,7 +212,7 @@ TEST(KeyDecoder, SplitsDecodeLikeOnePush) {
       ch('a'),         ext(Scan::Up),  ch('\x82'),      ext(Scan::F1),       ext(Scan::F3),   ext(Scan::Del),
       extendedKey(45), ch('z'),        charKey(kEsc),   ext(Scan::Down),     charKey(kEnter), ch('\xBA'),
       ext(Scan::Up),   ext(Scan::F12), charKey(kEnter), charKey(kBackspace), charKey(kEsc),   charKey(kEnter),
-      ch('q'),         ch('k'),        ch('\x18'),      charKey(kEsc),       charKey(kCtrlC), charKey(kEsc)};
+      ch('q'),         ch('k'),        charKey(kEsc),   charKey(kCtrlC),     charKey(kEsc)};
   ASSERT_EQ(decode(stream), whole);
   for (std::size_t i = 0; i <= stream.size(); ++i) {
     for (std::size_t j = i; j <= stream.size(); ++j) {
