@@ -367,7 +367,7 @@ bool feedStringEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& 
 }
 
 bool feedUtf8(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
-  if ((b & 0xC0) != 0x80) return false;
+  if (!isContinuation(b)) return false;
   d.pending.push_back(static_cast<char>(b));
   const auto lead = static_cast<unsigned char>(d.pending[0]);
   if (d.pending.size() < utf8Length(lead)) return true;

@@ -19,14 +19,13 @@ namespace giro {
 
 // A lone ESC is the ESC key when nothing follows it for this long.
 inline constexpr std::int64_t kEscapeMilliseconds = 25;
-// A sequence under way (ESC [ ..., ESC O, part of a UTF-8 character) waits
-// this long after its latest byte before it is given up.
+// A sequence or a control string under way (ESC [ ..., ESC O, ESC ] ...,
+// part of a UTF-8 character) waits this long after its latest byte before it
+// is given up.
 inline constexpr std::int64_t kSequenceMilliseconds = 250;
 // Bytes of a sequence that are kept; a longer one is still read up to its
 // final byte, and then swallowed.
 inline constexpr std::size_t kSequenceCapacity = 32;
-// A control string (OSC, DCS, SOS, PM, APC) is swallowed up to its end,
-// however long: its bytes are counted, never kept (see key_decoder.cpp).
 
 enum class DecoderState : std::uint8_t {
   Idle,           // nothing pending
@@ -34,10 +33,12 @@ enum class DecoderState : std::uint8_t {
   Csi,            // ESC [ and its parameter and intermediate bytes
   LinuxFunction,  // ESC [ [ (the Linux console's F1..F5), one byte to come
   Ss3,            // ESC O and its parameter bytes
-  ControlString,  // ESC ], ESC P, ESC X, ESC ^ or ESC _ (or their C1) and the string after it
-  StringEscape,   // an ESC inside a control string: with a backslash it ends it
-  MouseReport,    // ESC [ M of a mouse report in the oldest form, three characters to come
-  Utf8,           // the first bytes of a UTF-8 character
+  // ESC ], ESC P, ESC X, ESC ^ or ESC _ (or their C1 controls) and the string
+  // after it, swallowed to its end however long: counted, never kept
+  ControlString,
+  StringEscape,  // an ESC inside a control string: with a backslash it ends it
+  MouseReport,   // ESC [ M of a mouse report in the oldest form, three characters to come
+  Utf8,          // the first bytes of a UTF-8 character
 };
 
 struct KeyDecoder {
