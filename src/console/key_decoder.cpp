@@ -82,6 +82,8 @@ constexpr std::array kSequenceKeys = {
 // clang-format on
 
 constexpr unsigned char kBel = 7;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
 // Finals of the VT220 style, rxvt's modified ones included.
 constexpr std::string_view kNumberedFinals = "~^$@";
 // What opens a control string after ESC: OSC, DCS, SOS, PM and APC.
@@ -89,6 +91,8 @@ constexpr std::string_view kStringIntroducers = "]PX^_";
 // A key number longer than this is no key.
 constexpr std::size_t kMaxKeyNumberDigits = 3;
 
+bool isC1(char32_t c) { return c >= 0x80 && c <= 0x9F; }
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 bool isParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool isIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool isFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
@@ -117,8 +121,10 @@ std::string sequenceForm(std::string_view sequence) {
   return std::string(introducer) + std::string(number) + '~';
 }
 
+// A sequence begun by a C1 control is no key: keys come as ESC sequences,
+// and the program never asks a terminal for 8-bit controls.
 void emitSequence(const KeyDecoder& d, std::vector<std::string>& out) {
-  if (d.overlong) return;
+  if (d.overlong || d.byC1) return;
   const std::string form = sequenceForm(d.pending);
   const auto found = std::find_if(kSequenceKeys.begin(), kSequenceKeys.end(),
                                   [&form](const SequenceKey& entry) { return entry.form == form; });
@@ -130,7 +136,11 @@ void reset(KeyDecoder& d) {
   d.pending.clear();
   d.overlong = false;
   d.afterEscape = false;
+  d.byC1 = false;
   d.stringLength = 0;
+  d.mouseFields = 0;
+  d.utf8Lead = 0;
+  d.continuationsDue = 0;
 }
 
 void begin(KeyDecoder& d, DecoderState state, unsigned char b) {
@@ -156,9 +166,28 @@ void startUtf8(KeyDecoder& d, unsigned char lead, bool afterEscape) {
   d.afterEscape = afterEscape;
 }
 
+bool feedEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out);
+
+// A C1 control stands for ESC and the byte 0x40 below it (CSI for ESC [,
+// ST for ESC \): those that open a sequence or a string open it, and the
+// others mean nothing to keys. It comes as one byte 0x80..0x9F, which UTF-8
+// input never holds outside a character, or as a UTF-8 character.
+void feedC1(KeyDecoder& d, unsigned char c1, std::vector<std::string>& out) {
+  const auto escForm = static_cast<unsigned char>(c1 - 0x40);
+  reset(d);
+  if (escForm != '[' && escForm != 'O' &&
+      kStringIntroducers.find(static_cast<char>(escForm)) == std::string_view::npos)
+    return;
+  begin(d, DecoderState::Escape, kEsc);
+  d.byC1 = true;
+  feedEscape(d, escForm, out);
+}
+
 void feedIdle(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   if (b == kEsc) {
     begin(d, DecoderState::Escape, b);
+  } else if (isC1(b)) {
+    feedC1(d, b, out);
   } else if (b >= 0x80) {
     startUtf8(d, b, false);
   } else if (b == 127) {
@@ -171,7 +200,8 @@ void feedIdle(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
 // ESC with O, P or X opens a sequence or a string, so Alt+Shift with these
 // letters only shows when nothing follows the letter.
 bool onlyLetterAfterEscape(const KeyDecoder& d) {
-  return d.pending.size() == 2 && d.stringLength == 0 && isLetter(static_cast<unsigned char>(d.pending[1])) &&
+  return !d.byC1 && d.pending.size() == 2 && d.stringLength == 0 &&
+         isLetter(static_cast<unsigned char>(d.pending[1])) &&
          (d.state == DecoderState::Ss3 || d.state == DecoderState::ControlString);
 }
 
@@ -194,13 +224,13 @@ bool feedEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   } else if (isLetter(b)) {
     out.push_back(altLetterKey(static_cast<char>(b)));
     reset(d);
-  } else if (b >= 0x80) {
+  } else if (b >= 0x80 && !isC1(b)) {
     startUtf8(d, b, true);
   } else if (b >= 0x20 && b < 0x7F) {
     reset(d);  // Alt with a key other than a letter means nothing here
   } else {
-    // A control key (Enter, Ctrl+C, Backspace) goes on no sequence: the ESC
-    // before it, however close, was a key of its own.
+    // A control key (Enter, Ctrl+C, Backspace) or a C1 control goes on no
+    // sequence: the ESC before it, however close, was a key of its own.
     out.push_back(charKey(kEsc));
     return false;
   }
@@ -259,23 +289,70 @@ bool feedSs3(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
   return true;
 }
 
-// The string's bytes are counted, not kept: nothing in it is a key.
-bool feedControlString(KeyDecoder& d, unsigned char b) {
+// A control string as terminals read one (the DEC and ECMA-48 parser), the
+// same for OSC, DCS, SOS, PM and APC, begun by ESC or by the C1 control:
+//
+//   what comes                      what becomes of the string, and of it
+//   BEL, ESC \, ST (0x9C, C2 9C)    ends it; nothing typed
+//   CAN, SUB                        cancels it; dropped with it, no key
+//   ESC and anything but \          cuts it short; the ESC begins a
+//                                   sequence, read as if no string had been
+//   a C1 control, 8-bit or UTF-8    cuts it short; it opens its own
+//                                   sequence or string, or means nothing
+//   other bytes, UTF-8 characters   part of it, however many: counted, not
+//                                   kept, never typed (a 0x9C inside a
+//                                   character is part of that character)
+//   250 ms of silence               gives it up, and an ESC at its end that
+//                                   may have begun ST: what comes later is
+//                                   keys, since a terminal sends its string
+//                                   whole and ESC ] may have been Alt+]
+bool feedControlString(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
+  if (d.continuationsDue > 0 && isContinuation(b)) {
+    if (d.utf8Lead == 0xC2 && isC1(b)) {
+      feedC1(d, b, out);  // the C1 control as a UTF-8 character: C2 and the byte itself
+      return true;
+    }
+    --d.continuationsDue;
+    ++d.stringLength;
+    return true;
+  }
+  d.continuationsDue = 0;  // a character cut short is text like any other
   if (b == kBel) {
     reset(d);
   } else if (b == kEsc) {
     d.state = DecoderState::StringEscape;
-  } else if (++d.stringLength > kControlStringLimit) {
-    return false;
+  } else if (b == kCan || b == kSub) {
+    reset(d);
+  } else if (isC1(b)) {
+    feedC1(d, b, out);
+  } else {
+    d.utf8Lead = b;
+    d.continuationsDue = static_cast<std::uint8_t>(utf8Length(b) > 0 ? utf8Length(b) - 1 : 0);
+    ++d.stringLength;
   }
   return true;
 }
 
-// Button, column and row, a byte each, whatever their values.
-constexpr std::size_t kMouseReportBytes = 3;
+// Button, column and row, a character each: a byte of any value (X10), or
+// a two-byte UTF-8 character for values past 95 (xterm's mode 1005). A byte
+// that could lead such a character and is not followed by a continuation
+// byte was one of its own.
+constexpr std::uint8_t kMouseReportFields = 3;
 
-bool feedMouseReport(KeyDecoder& d) {
-  if (++d.stringLength == kMouseReportBytes) reset(d);
+bool feedMouseReport(KeyDecoder& d, unsigned char b) {
+  if (d.continuationsDue > 0) {
+    d.continuationsDue = 0;
+    if (++d.mouseFields == kMouseReportFields) {
+      reset(d);
+      return isContinuation(b);
+    }
+    if (isContinuation(b)) return true;
+  }
+  if (utf8Length(b) == 2) {
+    d.continuationsDue = 1;
+  } else if (++d.mouseFields == kMouseReportFields) {
+    reset(d);
+  }
   return true;
 }
 
@@ -290,11 +367,16 @@ bool feedStringEscape(KeyDecoder& d, unsigned char b, std::vector<std::string>& 
 }
 
 bool feedUtf8(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) {
-  if ((b & 0xC0) != 0x80) return false;
+  if (!isContinuation(b)) return false;
   d.pending.push_back(static_cast<char>(b));
   const auto lead = static_cast<unsigned char>(d.pending[0]);
   if (d.pending.size() < utf8Length(lead)) return true;
   const std::optional<char32_t> cp = decodeUtf8(d.pending);
+  if (cp && isC1(*cp)) {
+    if (d.afterEscape) out.push_back(charKey(kEsc));
+    feedC1(d, static_cast<unsigned char>(*cp), out);
+    return true;
+  }
   const std::optional<std::uint8_t> byte = cp ? cp437FromUnicode(*cp) : std::nullopt;
   if (byte && !d.afterEscape) out.push_back(charKey(*byte));
   reset(d);
@@ -312,11 +394,11 @@ bool feedPending(KeyDecoder& d, unsigned char b, std::vector<std::string>& out) 
     case DecoderState::Ss3:
       return feedSs3(d, b, out);
     case DecoderState::ControlString:
-      return feedControlString(d, b);
+      return feedControlString(d, b, out);
     case DecoderState::StringEscape:
       return feedStringEscape(d, b, out);
     case DecoderState::MouseReport:
-      return feedMouseReport(d);
+      return feedMouseReport(d, b);
     case DecoderState::Utf8:
       return feedUtf8(d, b, out);
     case DecoderState::Idle:

@@ -19,16 +19,13 @@ namespace giro {
 
 // A lone ESC is the ESC key when nothing follows it for this long.
 inline constexpr std::int64_t kEscapeMilliseconds = 25;
-// A sequence under way (ESC [ ..., ESC O, part of a UTF-8 character) waits
-// this long after its latest byte before it is given up.
+// A sequence or a control string under way (ESC [ ..., ESC O, ESC ] ...,
+// part of a UTF-8 character) waits this long after its latest byte before it
+// is given up.
 inline constexpr std::int64_t kSequenceMilliseconds = 250;
 // Bytes of a sequence that are kept; a longer one is still read up to its
 // final byte, and then swallowed.
 inline constexpr std::size_t kSequenceCapacity = 32;
-// A control string (OSC, DCS, SOS, PM, APC) is swallowed up to its terminator,
-// ST or BEL; one that runs longer than this is given up, and what follows is
-// read as keys again.
-inline constexpr std::size_t kControlStringLimit = 4096;
 
 enum class DecoderState : std::uint8_t {
   Idle,           // nothing pending
@@ -36,10 +33,12 @@ enum class DecoderState : std::uint8_t {
   Csi,            // ESC [ and its parameter and intermediate bytes
   LinuxFunction,  // ESC [ [ (the Linux console's F1..F5), one byte to come
   Ss3,            // ESC O and its parameter bytes
-  ControlString,  // ESC ], ESC P, ESC X, ESC ^ or ESC _ and the string after it
-  StringEscape,   // an ESC inside a control string: with a backslash it ends it
-  MouseReport,    // ESC [ M of a mouse report in the oldest form, three bytes to come
-  Utf8,           // the first bytes of a UTF-8 character
+  // ESC ], ESC P, ESC X, ESC ^ or ESC _ (or their C1 controls) and the string
+  // after it, swallowed to its end however long: counted, never kept
+  ControlString,
+  StringEscape,  // an ESC inside a control string: with a backslash it ends it
+  MouseReport,   // ESC [ M of a mouse report in the oldest form, three characters to come
+  Utf8,          // the first bytes of a UTF-8 character
 };
 
 struct KeyDecoder {
@@ -47,8 +46,14 @@ struct KeyDecoder {
   std::string pending;           // the unfinished sequence, at most kSequenceCapacity bytes
   bool overlong = false;         // bytes beyond the capacity came and were not kept
   bool afterEscape = false;      // the UTF-8 character came with Alt, so it is dropped
-  std::size_t stringLength = 0;  // bytes of the control string or mouse report so far, none kept
-  std::int64_t lastByteMs = 0;   // when the latest pending byte came
+  bool byC1 = false;             // begun by a C1 control, not ESC: no Alt with a letter
+  std::size_t stringLength = 0;  // bytes of the control string so far, none kept
+  std::uint8_t mouseFields = 0;  // characters of the mouse report so far
+  // In a control string or a mouse report: the lead byte of the UTF-8
+  // character under way, and how many of its continuation bytes are to come.
+  std::uint8_t utf8Lead = 0;
+  std::uint8_t continuationsDue = 0;
+  std::int64_t lastByteMs = 0;  // when the latest pending byte came
 };
 
 // Bytes that arrived at nowMs (a monotonic clock in milliseconds). Appends

@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/cp437.h"
@@ -24,6 +25,10 @@ constexpr long kMemoryLimitKb = 16 * 1024;
 constexpr std::size_t kStreamBytes = 200 * 1024;
 // Small enough for one tmux command.
 constexpr std::size_t kChunkBytes = 2048;
+// Longer than the 250 ms after which the program gives up a sequence or a
+// control string cut short: a random stream may end inside one, and keys
+// sent sooner would go on it.
+constexpr auto kSilenceAfterStream = 500ms;
 
 // The name line: rows 5 to 8 hold the prompt and up to 255 characters.
 constexpr int kNameRow = 5, kNameLastRow = 8;
@@ -194,6 +199,8 @@ TEST_P(HostileInput, GoesOnShowingOnlyWhatItTakesWithBoundedMemory) {
   EXPECT_LE(kSanitized ? memory - memoryBefore : memory, kMemoryLimitKb)
       << "peak memory " << memory << " kB, " << memoryBefore << " kB before";
 
+  std::this_thread::sleep_for(kSilenceAfterStream);
+
   if (c.phase == Phase::Question) {
     ASSERT_TRUE(goOnFrom(tmux, Phase::Question));
   } else {
@@ -246,6 +253,11 @@ std::vector<PacketCase> packetCases() {
       {"ApcReply", "\x1b_Gi=31;OK\x1b\\x", "    NOME: Mariox", ""},
       {"ModeReport", "\x1b[1;2$yx", "    NOME: Mariox", ""},
       {"MouseClickReport", "\x1b[M !!\x1b[M#!!x", "    NOME: Mariox", ""},
+      // A string longer than any report, one that ends with the 8-bit ST,
+      // and a mouse report whose column is a UTF-8 character (mode 1005).
+      {"OscStringOf5000Bytes", "\x1b]0;" + std::string(5000, 'q') + "\x07x", "    NOME: Mariox", ""},
+      {"OscEndedByEightBitSt", "\x1b]0;title\x9cx", "    NOME: Mariox", ""},
+      {"MouseReportWithUtf8Column", "\x1b[M \xc3\xa0!x", "    NOME: Mariox", ""},
   };
 }
 
