@@ -140,38 +140,39 @@ void sides(Screen& s, int row, int left, int right, std::uint8_t fg) {
   put(s, row, right, '*', fg);
 }
 
-// Rows drawn one under another from one column, as a frame's: the cursor
-// saved at the first (ESC 7, written \0337) and the rows below reached by
-// ESC 8 (\0338) and LF; nowhere else.
-TEST(RendererBytes, RowsFromOneColumnGoDownFromTheSavedCursor) {
+// Rows drawn one under another from one column, as a frame's: down by LF
+// and back along the row, the colours said only where they change. The
+// cursor is never saved and restored (ESC 7 and ESC 8): terminals disagree
+// on whether ESC 8 brings back the pen.
+TEST(RendererBytes, RowsFromOneColumnGoDownByLineFeedAndBack) {
   expectBytes(ColourDepth::Ansi16,
               {
-                  {"three rows from column 28 in one pen: saved once, restored twice",
+                  {"three rows from column 28 in one pen",
                    [](Screen& s) {
                      for (int row = 7; row <= 9; ++row) sides(s, row, 28, 50, 14);
                    },
-                   "\x1b[7;28H\x1b[93m\0337*\x1b[21C*\0338\n*\x1b[21C*\0338\n\n*\x1b[21C*"},
-                  {"a colour the saved pen and the last disagree on is said again after the restore",
+                   "\x1b[7;28H\x1b[93m*\x1b[21C*\n\x1b[23D*\x1b[21C*\n\x1b[23D*\x1b[21C*"},
+                  {"a colour that changes on the way is said, and the one after it again",
                    [](Screen& s) {
                      sides(s, 12, 28, 50, 14);
                      put(s, 13, 28, '*', 14);
                      put(s, 13, 50, '*', 12);
                      put(s, 14, 28, '*', 14);
                    },
-                   "\0338\x1b[5B\0337*\x1b[21C*\0338\n*\x1b[21C\x1b[91m*\0338\n\n\x1b[93m*"},
-                  {"the row below starts a column further on: no save",
+                   "\x1b[12;28H*\x1b[21C*\n\x1b[23D*\x1b[21C\x1b[91m*\n\x1b[23D\x1b[93m*"},
+                  {"the row below starts a column further on",
                    [](Screen& s) {
                      sides(s, 17, 28, 50, 10);
                      sides(s, 18, 29, 50, 10);
                      sides(s, 19, 29, 50, 10);
                    },
-                   "\n\n\n\b\x1b[92m*\x1b[21C*\n\x1b[22D\0337*\x1b[20C*\0338\n*\x1b[20C*"},
+                   "\n\n\n\b\x1b[92m*\x1b[21C*\n\x1b[22D*\x1b[20C*\n\x1b[22D*\x1b[20C*"},
               });
 }
 
-// After the terminal's state is lost the saved place is no longer relied
-// on: the redraw goes down to column 28 without ESC 8 until it saves anew.
-TEST(RendererBytes, NoRestoreFromASlotForgottenByInvalidation) {
+// After the terminal's state is lost nothing of it is relied on: the redraw
+// clears, says the whole pen and moves to its first cell absolutely.
+TEST(RendererBytes, AnInvalidatedTerminalIsDrawnFromNothingKnown) {
   Renderer renderer;
   renderer.options.depth = ColourDepth::Ansi16;
   renderer.options.backgroundErase = true;
@@ -181,7 +182,6 @@ TEST(RendererBytes, NoRestoreFromASlotForgottenByInvalidation) {
   for (int row = 7; row <= 9; ++row) sides(screen, row, 28, 50, 14);
   std::string out;
   render(renderer, screen, out);
-  EXPECT_NE(out.find("\0338"), std::string::npos) << "the frame drawn at first goes down by restores";
   invalidateRenderer(renderer);
   write(screen, 7, 1, "ab", 14);
   put(screen, 9, 28, ' ', 7);
