@@ -190,6 +190,65 @@ TEST(RendererBytes, AnInvalidatedTerminalIsDrawnFromNothingKnown) {
   EXPECT_EQ(out, "\x1b[0;93;44m\x1b[2J\x1b[?25l\x1b[7Hab\x1b[25C*\x1b[21C*\n\x1b[23D*\x1b[21C*\n\b*");
 }
 
+// On the Linux console a foreground is an intensity and a colour: an SGR
+// says only the one of them that changes.
+TEST(RendererBytes, TheLinuxConsoleIsToldOnlyTheParameterThatChanges) {
+  expectBytes(
+      ColourDepth::LinuxConsole,
+      {
+          {"yellow: intensity on and the colour", [](Screen& s) { put(s, 3, 5, 'H', 14); },
+           "\x1b[3;5H\x1b[1;33mH"},
+          {"light red beside it: the colour alone", [](Screen& s) { put(s, 3, 6, 'i', 12); }, "\x1b[31mi"},
+          {"red: the intensity alone", [](Screen& s) { put(s, 3, 7, '!', 4); }, "\x1b[22m!"},
+          {"green: the colour alone", [](Screen& s) { put(s, 3, 8, 'g', 2); }, "\x1b[32mg"},
+          {"light green: the intensity alone", [](Screen& s) { put(s, 3, 9, 'G', 10); }, "\x1b[1mG"},
+      });
+}
+
+// A blank, a NUL and a no-break space (byte 0xFF) show no ink: a change of
+// their foreground alone sends nothing; a letter's sends its colour.
+TEST(RendererBytes, TheForegroundOfACellWithoutInkIsNeverSent) {
+  expectBytes(ColourDepth::Ansi16,
+              {
+                  {"a NUL and a no-break space among the blanks",
+                   [](Screen& s) {
+                     put(s, 5, 2, 0x00, 7);
+                     put(s, 5, 3, 0xFF, 7);
+                   },
+                   "\x1b[5;2H \xC2\xA0"},
+                  {"their foregrounds and a blank's change",
+                   [](Screen& s) {
+                     for (int col = 1; col <= 3; ++col) s.at(5, col).fg = 14;
+                   },
+                   ""},
+                  {"a letter in light grey", [](Screen& s) { put(s, 5, 4, 'x', 7); }, "\x1b[37mx"},
+                  {"the letter's foreground changes", [](Screen& s) { s.at(5, 4).fg = 14; }, "\b\x1b[93mx"},
+              });
+}
+
+// The last screen in the terminal's own colours: at 16 colours the yellow
+// letter is one of them already and only its background changes, the rest
+// is erased in the terminal's own; the pen then goes back to the terminal's
+// own colours by a reset, shorter than SGR 39.
+TEST(RendererBytes, TheLastScreenAsksForTheTerminalsOwnColoursByAReset) {
+  Renderer renderer;
+  renderer.options.depth = ColourDepth::Ansi16;
+  renderer.options.backgroundErase = true;
+  Screen screen;
+  for (Cell& c : screen.cells) c = Cell{' ', 7, 0};
+  screen.palette[0] = 1;
+  put(screen, 1, 1, 'x', 14);
+  std::string out;
+  render(renderer, screen, out);
+  screen.palette = kStandardPalette;
+  screen.cursorVisible = true;
+  screen.row = 2;
+  screen.col = 1;
+  out.clear();
+  renderFinal(renderer, screen, out);
+  EXPECT_EQ(out, "\r\x1b[49mx\x1b[J\n\r\x1b[?25h\x1b[m");
+}
+
 TEST(RendererBytes, TrueColourSendsTheDisplayColours) {
   expectBytes(
       ColourDepth::TrueColour,

@@ -524,10 +524,9 @@ TEST(Renderer, BlanksBetweenInkAreErasedInPlaceOnlyWithEch) {
     const char* bytes;
   };
   const std::vector<Case> cases = {
-      {true, 40, "\r c\x1b[35X"},
-      {false, 40, "\r c\x1b[K\x1b[35Cxyz"},
-      {true, 14, "\r c\x1b[9X"},
-      {false, 14, "\r c         "},
+      {true, 40, "\r c\x1b[35X"}, {false, 40, "\r c\x1b[K\x1b[35Cxyz"},
+      {true, 14, "\r c\x1b[9X"},  {false, 14, "\r c         "},
+      {true, 8, "\r c   "},  // three blanks cost fewer bytes written than erased
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.ech ? "ECH" : "no ECH") + " to column " + std::to_string(k.last));
