@@ -36,10 +36,12 @@ void prepare(Renderer& r) {
     const auto byte = static_cast<std::uint8_t>(b);
     std::string glyph;
     char32_t shown = cp437Glyph(byte);
-    if (r.options.utf8 && (!r.options.consoleFont || consoleFontShows(byte)))
+    if (r.options.utf8 && (!r.options.consoleFont || consoleFontShows(byte))) {
       appendUtf8(glyph, shown);
-    else
-      glyph = asciiStandIn(byte), shown = static_cast<unsigned char>(glyph[0]);
+    } else {
+      glyph = asciiStandIn(byte);
+      shown = static_cast<unsigned char>(glyph[0]);
+    }
     std::copy(glyph.begin(), glyph.end(), r.glyphs.bytes[b].begin());
     r.glyphs.length[b] = static_cast<std::uint8_t>(glyph.size());
     r.glyphs.ink[b] = showsInk(shown);
@@ -186,9 +188,11 @@ int nextChange(const RowChanges& row, int col) {
 
 enum class BlankWay { Written, InPlace, ToRowEnd, ToScreenEnd };
 
-// How the blanks from column index `first` to `last` of a row are sent:
-// written, or erased where that and the way on from the erase's start cost
-// fewer bytes than the blanks and the way on from after them.
+// How the changed blanks from column index `first` to `last` of a row are
+// sent: written, or erased where the erase and the move on from its start
+// cost fewer bytes than the blanks and the move on from after them. The
+// SGR before is the same either way. `reachRowEnd`: the row is blank from
+// `first` to its end.
 BlankWay blankWay(const Renderer& r, Walk& w, int row, int first, int last, bool reachRowEnd,
                   const RowChanges& changes) {
   const bool toRowEnd = reachRowEnd && rowEndEraseFits(r);
@@ -197,17 +201,21 @@ BlankWay blankWay(const Renderer& r, Walk& w, int row, int first, int last, bool
   // The rows below are erased with it: nothing of theirs to draw.
   if (toScreenEnd && row < shownRows(r)) return BlankWay::ToScreenEnd;
   const int next = nextChange(changes, last);
-  const auto wayOn = [&](int fromCol) {
-    return next < 0 ? 0 : bytesOf([&](std::string& b) { appendMove(b, {row, fromCol}, {row, next + 1}); });
+  const auto moveOn = [&](int fromCol, std::string& out) {
+    if (next >= 0) appendMove(out, {row, fromCol}, {row, next + 1});
   };
-  const std::size_t written = static_cast<std::size_t>(last - first + 1) * r.glyphs.length[' '] +
-                              (last + 1 < kCols ? wayOn(last + 2) : 0);
+  // After a blank in the last column the cursor is not known, and no change follows.
+  const std::size_t written = bytesOf([&](std::string& out) {
+    for (int c = first; c <= last; ++c) putGlyph(r, ' ', out);
+    if (last + 1 < kCols) moveOn(last + 2, out);
+  });
   if (toRowEnd && kEraseToRowEnd.size() < written)
     return toScreenEnd ? BlankWay::ToScreenEnd : BlankWay::ToRowEnd;
-  if (r.options.eraseCharacters &&
-      bytesOf([&](std::string& b) { appendCharacterErase(b, last - first + 1); }) + wayOn(first + 1) <
-          written)
-    return BlankWay::InPlace;
+  const std::size_t inPlace = bytesOf([&](std::string& out) {
+    appendCharacterErase(out, last - first + 1);
+    moveOn(first + 1, out);
+  });
+  if (r.options.eraseCharacters && inPlace < written) return BlankWay::InPlace;
   return BlankWay::Written;
 }
 
@@ -277,15 +285,15 @@ struct RowState {
 };
 
 RowState keepRow(const Renderer& r, int row) {
-  RowState k{{}, r.terminal.cursor, r.terminal.pen};
-  std::copy_n(r.terminal.cells.begin() + cellIndex(row, 1), kCols, k.cells.begin());
-  return k;
+  RowState kept{{}, r.terminal.cursor, r.terminal.pen};
+  std::copy_n(r.terminal.cells.begin() + cellIndex(row, 1), kCols, kept.cells.begin());
+  return kept;
 }
 
-void restoreRow(Renderer& r, int row, const RowState& k) {
-  std::copy(k.cells.begin(), k.cells.end(), r.terminal.cells.begin() + cellIndex(row, 1));
-  r.terminal.cursor = k.cursor;
-  r.terminal.pen = k.pen;
+void restoreRow(Renderer& r, int row, const RowState& kept) {
+  std::copy(kept.cells.begin(), kept.cells.end(), r.terminal.cells.begin() + cellIndex(row, 1));
+  r.terminal.cursor = kept.cursor;
+  r.terminal.pen = kept.pen;
 }
 
 // The row erased from column index `from` to its end, then only the cells
