@@ -8,8 +8,9 @@
 // terminal's own colours and the cursor shown.
 //
 // Input: the first byte gives the options, the next the terminal's size;
-// then steps, each a byte saying what changes and whether a render follows,
-// and the bytes that change takes. The terminal's contents after a size or
+// then 32 steps, each a byte saying what changes and whether a render
+// follows, and the bytes that change takes; past the input's end, bytes
+// drawn from a generator seeded by it. The terminal's contents after a size or
 // options change, or after the renderer is told they are lost, are garbage.
 
 #include <algorithm>
@@ -35,12 +36,24 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The fuzzer's bytes, then, once they are used up, bytes drawn from a
+// generator seeded by them: a short input still makes a long run of screens.
 struct Input {
   const std::uint8_t* data;
   std::size_t size;
   std::size_t at = 0;
-  bool empty() const { return at >= size; }
-  std::uint8_t next() { return at < size ? data[at++] : 0; }
+  std::uint32_t state = 2166136261u;
+  Input(const std::uint8_t* d, std::size_t n) : data(d), size(n) {
+    for (std::size_t i = 0; i < n; ++i) state = (state ^ d[i]) * 16777619u;
+    state |= 1;
+  }
+  std::uint8_t next() {
+    if (at < size) return data[at++];
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<std::uint8_t>(state >> 24);
+  }
 };
 
 giro::RenderOptions optionsFrom(std::uint8_t b) {
@@ -212,6 +225,8 @@ void change(Input& in, giro::Screen& s, std::uint8_t what) {
 
 }  // namespace
 
+constexpr int kSteps = 32;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in{data, size};
   giro::RenderOptions options = optionsFrom(in.next());
@@ -234,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkShowsModel(term, screen, options, colours);
   };
   renderAndCheck();
-  for (int step = 0; step < 48 && !in.empty(); ++step) {
+  for (int step = 0; step < kSteps; ++step) {
     const std::uint8_t what = in.next();
     if (what >= 248) {  // the window changes size, or the terminal type
       if (what & 1) {
