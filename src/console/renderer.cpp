@@ -160,10 +160,9 @@ void fillErased(Renderer& r, int from, int to) {
 // One render's walk over the rows.
 struct Walk {
   const Screen& screen;
-  int blankEnd = -1;          // index of the first cell of the blank end; -1: not yet found
-  bool done = false;          // the rest of the screen is already as it must be
-  int firstChange = -1;       // index of the first cell drawn; -1: none
-  bool mayEraseBelow = true;  // false while a row is drawn a second way, to be undone
+  int blankEnd = -1;     // index of the first cell of the blank end; -1: not yet found
+  bool done = false;     // the rest of the screen is already as it must be
+  int firstChange = -1;  // index of the first cell drawn; -1: none
 };
 
 // The blank end of the screen: from there on every cell is a space in one
@@ -196,8 +195,7 @@ enum class BlankWay { Written, InPlace, ToRowEnd, ToScreenEnd };
 BlankWay blankWay(const Renderer& r, Walk& w, int row, int first, int last, bool reachRowEnd,
                   const RowChanges& changes) {
   const bool toRowEnd = reachRowEnd && rowEndEraseFits(r);
-  const bool toScreenEnd =
-      toRowEnd && w.mayEraseBelow && screenEndEraseFits(r) && cellIndex(row, first + 1) >= blankEnd(r, w);
+  const bool toScreenEnd = toRowEnd && screenEndEraseFits(r) && cellIndex(row, first + 1) >= blankEnd(r, w);
   // The rows below are erased with it: nothing of theirs to draw.
   if (toScreenEnd && row < shownRows(r)) return BlankWay::ToScreenEnd;
   const int next = nextChange(changes, last);
@@ -276,81 +274,14 @@ void drawRowCells(Renderer& r, Walk& w, int row, const RowChanges& changes, std:
   }
 }
 
-// What drawing a row changes, kept so that the row can be drawn a second way
-// and the cheaper kept.
-struct RowState {
-  std::array<ShownCell, kCols> cells;
-  Cursor cursor;
-  std::optional<Pen> pen;
-};
-
-RowState keepRow(const Renderer& r, int row) {
-  RowState kept{{}, r.terminal.cursor, r.terminal.pen};
-  std::copy_n(r.terminal.cells.begin() + cellIndex(row, 1), kCols, kept.cells.begin());
-  return kept;
-}
-
-void restoreRow(Renderer& r, int row, const RowState& kept) {
-  std::copy(kept.cells.begin(), kept.cells.end(), r.terminal.cells.begin() + cellIndex(row, 1));
-  r.terminal.cursor = kept.cursor;
-  r.terminal.pen = kept.pen;
-}
-
-// The row erased from column index `from` to its end, then only the cells
-// that differ from the erased blanks drawn: cheaper where old text must go
-// between the new.
-void drawRowErased(Renderer& r, Walk& w, int row, int from, RowChanges& changes, std::string& out) {
-  const std::uint8_t bg = changes.wanted[kCols - 1].pen.bg;
-  const int base = cellIndex(row, 1);
-  reach(r, row, from + 1, out);
-  setPen(r, erasePen(r, w.screen, base + from, base + kCols, bg), out);
-  out += kEraseToRowEnd;
-  fillErased(r, base + from, base + kCols);
-  findChanges(&r.terminal.cells[base], r.glyphs.ink, changes);
-  w.mayEraseBelow = false;
-  drawRowCells(r, w, row, changes, out);
-  w.mayEraseBelow = true;
-}
-
-// Whether erasing the row from its first change may pay: some text must
-// go (a changed blank in the background of the row's end) and more than
-// one cell changes.
-bool rowEraseMayPay(const Renderer& r, const RowChanges& changes) {
-  const std::uint8_t endBg = changes.wanted[kCols - 1].pen.bg;
-  if (changes.changedCount < 2 || !rowEndEraseFits(r) || !erasesIn(r, endBg)) return false;
-  for (int c = changes.runs[0].from; c < kCols; ++c)
-    if (changes.changed[c] && changes.wanted[c].ch == ' ' && changes.wanted[c].pen.bg == endBg) return true;
-  return false;
-}
-
 void drawRow(Renderer& r, Walk& w, int row, std::string& out) {
   const int base = cellIndex(row, 1);
   RowChanges changes;
   for (int c = 0; c < kCols; ++c) changes.wanted[c] = wantedCell(r, w.screen, w.screen.cells[base + c]);
   findChanges(&r.terminal.cells[base], r.glyphs.ink, changes);
   if (changes.runCount == 0) return;
-  const int first = changes.runs[0].from;
-  if (w.firstChange < 0) w.firstChange = base + first;
-  if (!rowEraseMayPay(r, changes)) {
-    drawRowCells(r, w, row, changes, out);
-    return;
-  }
-  const RowState start = keepRow(r, row);
-  std::string byCells;
-  drawRowCells(r, w, row, changes, byCells);
-  // Erased to the screen's end: the rows below are as they must be too.
-  if (!w.done) {
-    const RowState afterCells = keepRow(r, row);
-    restoreRow(r, row, start);
-    std::string erased;
-    drawRowErased(r, w, row, first, changes, erased);
-    if (erased.size() < byCells.size()) {
-      out += erased;
-      return;
-    }
-    restoreRow(r, row, afterCells);
-  }
-  out += byCells;
+  if (w.firstChange < 0) w.firstChange = base + changes.runs[0].from;
+  drawRowCells(r, w, row, changes, out);
 }
 
 // Row by row, left to right: the bytes follow the reading order. A row the

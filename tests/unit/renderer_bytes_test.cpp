@@ -91,10 +91,9 @@ TEST(RendererBytes, SmallChangesSendExactlyTheseBytes) {
               });
 }
 
-// Where erasing fills with the blue: a row erased once where old text goes
-// between new, the screen erased from its first change or cleared whole
-// where that is cheaper than the changes; each SGR the shorter of the change
-// and a reset.
+// Where erasing fills with the blue: the screen erased from its first change
+// or cleared whole where that is cheaper than the changes; each SGR the
+// shorter of the change and a reset.
 TEST(RendererBytes, ErasesWhereTheyCostFewerBytesThanTheChanges) {
   expectBytes(ColourDepth::Ansi16,
               {
@@ -104,7 +103,8 @@ TEST(RendererBytes, ErasesWhereTheyCostFewerBytesThanTheChanges) {
                      write(s, 5, 60, "fine", 14);
                    },
                    "\x1b[5H\x1b[93muno due tre quattro cinque sei sette\x1b[23Cfine"},
-                  {"three letters among the words: the row erased, the letters and the word further on again",
+                  {"three letters among the words: the screen erased from the row on (all below is blank), "
+                   "the letters and the word further on again",
                    [](Screen& s) {
                      blankRows(s, 5, 5);
                      put(s, 5, 3, 'a', 14);
@@ -112,7 +112,7 @@ TEST(RendererBytes, ErasesWhereTheyCostFewerBytesThanTheChanges) {
                      put(s, 5, 27, 'c', 14);
                      write(s, 5, 60, "fine", 14);
                    },
-                   "\r\x1b[K  a\x1b[10Cb\x1b[12Cc\x1b[32Cfine"},
+                   "\r\x1b[J  a\x1b[10Cb\x1b[12Cc\x1b[32Cfine"},
                   {"words on rows 7 to 9",
                    [](Screen& s) {
                      for (int row = 7; row <= 9; ++row) write(s, row, 1, "abcdefghijklmn", 10);

@@ -515,8 +515,8 @@ TEST(Renderer, ErasingCostsFewerBytes) {
 }
 
 // A run of blanks between ink is erased in place only where the type has
-// ECH; elsewhere the row is erased to its end and its ink drawn again, or
-// the blanks are written.
+// ECH; elsewhere the screen is erased from there on (all below is blank) and
+// the ink after drawn again, or the blanks are written.
 TEST(Renderer, BlanksBetweenInkAreErasedInPlaceOnlyWithEch) {
   struct Case {
     bool ech;
@@ -524,7 +524,7 @@ TEST(Renderer, BlanksBetweenInkAreErasedInPlaceOnlyWithEch) {
     const char* bytes;
   };
   const std::vector<Case> cases = {
-      {true, 40, "\r c\x1b[35X"}, {false, 40, "\r c\x1b[K\x1b[35Cxyz"},
+      {true, 40, "\r c\x1b[35X"}, {false, 40, "\r c\x1b[J\x1b[35Cxyz"},
       {true, 14, "\r c\x1b[9X"},  {false, 14, "\r c         "},
       {true, 8, "\r c   "},  // three blanks cost fewer bytes written than erased
   };
