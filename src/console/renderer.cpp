@@ -89,9 +89,9 @@ bool appendRewrite(const Renderer& r, int row, int from, int to, std::string& ou
   if (!r.terminal.pen) return false;
   for (int col = from; col < to; ++col) {
     const ShownCell& cell = r.terminal.cells[cellIndex(row, col)];
-    const bool suits =
+    const bool showsAlike =
         cell.pen.bg == r.terminal.pen->bg && (cell.pen.fg == r.terminal.pen->fg || !r.glyphs.ink[cell.ch]);
-    if (!suits) return false;
+    if (!showsAlike) return false;
     putGlyph(r, cell.ch, out);
   }
   return true;
@@ -157,8 +157,8 @@ void fillErased(Renderer& r, int from, int to) {
   std::fill(r.terminal.cells.begin() + from, r.terminal.cells.begin() + to, ShownCell{' ', *r.terminal.pen});
 }
 
-// One render's walk over the rows.
-struct Walk {
+// What one render has found and done so far, row by row.
+struct Drawing {
   const Screen& screen;
   int blankEnd = -1;     // index of the first cell of the blank end; -1: not yet found
   bool done = false;     // the rest of the screen is already as it must be
@@ -167,7 +167,7 @@ struct Walk {
 
 // The blank end of the screen: from there on every cell is a space in one
 // background. Found once, when first asked for.
-int blankEnd(const Renderer& r, Walk& w) {
+int blankEnd(const Renderer& r, Drawing& w) {
   if (w.blankEnd >= 0) return w.blankEnd;
   const Screen& s = w.screen;
   int i = shownRows(r) * kCols;
@@ -178,9 +178,9 @@ int blankEnd(const Renderer& r, Walk& w) {
 
 // The column index of the first change after column index `col`, or -1.
 int nextChange(const RowChanges& row, int col) {
-  for (int k = 0; k < row.runCount; ++k) {
-    if (row.runs[k].to <= col + 1) continue;
-    return std::max(row.runs[k].from, col + 1);
+  for (int run = 0; run < row.runCount; ++run) {
+    if (row.runs[run].to <= col + 1) continue;
+    return std::max(row.runs[run].from, col + 1);
   }
   return -1;
 }
@@ -192,7 +192,7 @@ enum class BlankWay { Written, InPlace, ToRowEnd, ToScreenEnd };
 // cost fewer bytes than the blanks and the move on from after them. The
 // SGR before is the same either way. `reachRowEnd`: the row is blank from
 // `first` to its end.
-BlankWay blankWay(const Renderer& r, Walk& w, int row, int first, int last, bool reachRowEnd,
+BlankWay blankWay(const Renderer& r, Drawing& w, int row, int first, int last, bool reachRowEnd,
                   const RowChanges& changes) {
   const bool toRowEnd = reachRowEnd && rowEndEraseFits(r);
   const bool toScreenEnd = toRowEnd && screenEndEraseFits(r) && cellIndex(row, first + 1) >= blankEnd(r, w);
@@ -219,7 +219,7 @@ BlankWay blankWay(const Renderer& r, Walk& w, int row, int first, int last, bool
 
 // Erases the blanks from column index c where that costs less than writing
 // them; returns the column index to go on from, or c when nothing was erased.
-int eraseBlanks(Renderer& r, Walk& w, int row, int c, const RowChanges& changes, std::string& out) {
+int eraseBlanks(Renderer& r, Drawing& w, int row, int c, const RowChanges& changes, std::string& out) {
   const std::uint8_t bg = changes.wanted[c].pen.bg;
   int end = c, lastChanged = c;
   while (end + 1 < kCols && changes.wanted[end + 1].ch == ' ' && changes.wanted[end + 1].pen.bg == bg) {
@@ -254,11 +254,11 @@ int eraseBlanks(Renderer& r, Walk& w, int row, int c, const RowChanges& changes,
 
 // Run by run: each changed cell written, runs of blanks erased where that
 // is cheaper.
-void drawRowCells(Renderer& r, Walk& w, int row, const RowChanges& changes, std::string& out) {
+void drawRowCells(Renderer& r, Drawing& w, int row, const RowChanges& changes, std::string& out) {
   int c = 0;
-  for (int k = 0; k < changes.runCount; ++k) {
-    c = std::max(c, changes.runs[k].from);
-    while (c < changes.runs[k].to) {
+  for (int run = 0; run < changes.runCount; ++run) {
+    c = std::max(c, changes.runs[run].from);
+    while (c < changes.runs[run].to) {
       const ShownCell& wanted = changes.wanted[c];
       if (wanted.ch == ' ' && erasesIn(r, wanted.pen.bg)) {
         const int next = eraseBlanks(r, w, row, c, changes, out);
@@ -274,7 +274,7 @@ void drawRowCells(Renderer& r, Walk& w, int row, const RowChanges& changes, std:
   }
 }
 
-void drawRow(Renderer& r, Walk& w, int row, std::string& out) {
+void drawRow(Renderer& r, Drawing& w, int row, std::string& out) {
   const int base = cellIndex(row, 1);
   RowChanges changes;
   for (int c = 0; c < kCols; ++c) changes.wanted[c] = wantedCell(r, w.screen, w.screen.cells[base + c]);
@@ -295,19 +295,19 @@ int drawCells(Renderer& r, const Screen& s, std::string& out, int lookFrom = kRo
   if (lookFrom > shownRows(r) && sameColours &&
       std::memcmp(r.drawn.data(), s.cells.data(), sizeof s.cells) == 0)
     return -1;
-  Walk walk{s};
-  for (int row = 1; row <= shownRows(r) && !walk.done; ++row) {
+  Drawing drawing{s};
+  for (int row = 1; row <= shownRows(r) && !drawing.done; ++row) {
     const std::size_t base = static_cast<std::size_t>(row - 1) * kCols;
     if (row < lookFrom && sameColours &&
         std::memcmp(r.drawn.data() + base, s.cells.data() + base, kCols * sizeof(Cell)) == 0)
       continue;
-    drawRow(r, walk, row, out);
+    drawRow(r, drawing, row, out);
   }
   r.drawn = s.cells;
   r.drawnPalette = s.palette;
   r.drawnOwnColours = r.ownColours;
   r.drawnKnown = true;
-  return walk.firstChange;
+  return drawing.firstChange;
 }
 
 // Column 81, the pending wrap, shows at column 80.
