@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <string_view>
 
@@ -57,23 +56,9 @@ struct AnsiCodes {
 constexpr AnsiCodes kForeground = {30, 90, "38"};
 constexpr AnsiCodes kBackground = {40, 100, "48"};
 
-constexpr std::array<std::string_view, 2> kTrueColourNames = {"truecolor", "24bit"};
-
-// Types that cannot show 24-bit colour whatever COLORTERM says, by the start
-// of their name; vt counts only before a digit (vte is another matter).
-constexpr std::array<std::string_view, 3> kNoTrueColourTypes = {"screen", "linux", "ansi"};
-constexpr std::string_view kLinuxConsole = "linux";
-
-// Common types, for when the type has no terminfo entry here: by the part of
-// the name before the first '-'. Each erases in the current background; all
-// but the first rxvt, whose entry has no ech, have ECH.
-constexpr std::array<std::string_view, 12> kCommonFamilies = {"xterm",   "rxvt",  "linux", "putty",
-                                                              "konsole", "gnome", "vte",   "alacritty",
-                                                              "foot",    "kitty", "st",    "wezterm"};
-
 // Linux console: the intensity said with every foreground.
-constexpr std::string_view kIntensityOn = "1;";
-constexpr std::string_view kIntensityOff = "22;";
+constexpr std::string_view kIntensityOn = "1";
+constexpr std::string_view kIntensityOff = "22";
 constexpr std::string_view kOwnForeground = "39";
 constexpr std::string_view kOwnBackground = "49";
 
@@ -91,24 +76,6 @@ int nearestLevel(int value) {
 
 std::uint8_t greyValue(int step) { return static_cast<std::uint8_t>(8 + 10 * step); }
 
-bool startsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
-constexpr std::string_view kFamilyWithoutEch = "rxvt";
-
-std::string_view familyOf(std::string_view term) { return term.substr(0, term.find('-')); }
-
-bool commonFamily(std::string_view term) {
-  return std::find(kCommonFamilies.begin(), kCommonFamilies.end(), familyOf(term)) != kCommonFamilies.end();
-}
-
-bool cannotShowTrueColour(std::string_view term) {
-  for (std::string_view type : kNoTrueColourTypes)
-    if (startsWith(term, type)) return true;
-  return term.size() > 2 && startsWith(term, "vt") && std::isdigit(static_cast<unsigned char>(term[2]));
-}
-
 int nearestAnsi8(Rgb c) {
   int best = 0;
   for (int i = 1; i < 8; ++i)
@@ -116,37 +83,10 @@ int nearestAnsi8(Rgb c) {
   return best;
 }
 
-std::string sgrFor(Rgb c, ColourDepth depth, const AnsiCodes& codes) {
-  std::string sgr;
-  switch (depth) {
-    case ColourDepth::LinuxConsole:
-      if (codes.normal == kBackground.normal) {
-        appendNumber(sgr, codes.normal + nearestAnsi8(c));
-      } else {
-        const int index = nearestAnsi16(c);
-        sgr = index < 8 ? kIntensityOff : kIntensityOn;
-        appendNumber(sgr, codes.normal + index % 8);
-      }
-      return sgr;
-    case ColourDepth::TrueColour:
-      sgr = codes.extended;
-      sgr += ";2;";
-      appendNumber(sgr, c.r);
-      sgr += ';';
-      appendNumber(sgr, c.g);
-      sgr += ';';
-      appendNumber(sgr, c.b);
-      return sgr;
-    case ColourDepth::Cube256:
-      sgr = codes.extended;
-      sgr += ";5;";
-      appendNumber(sgr, nearestCube256(c));
-      return sgr;
-    case ColourDepth::Ansi16:
-      break;
-  }
-  const int index = nearestAnsi16(c);
-  appendNumber(sgr, index < 8 ? codes.normal + index : codes.bright + index - 8);
+ColourSgr extendedSgr(const AnsiCodes& codes, std::string_view form) {
+  ColourSgr sgr;
+  sgr.colour = codes.extended;
+  sgr.colour += form;
   return sgr;
 }
 
@@ -157,24 +97,6 @@ Rgb displayColour(std::uint8_t code) {
   for (const CodeBit& bit : kCodeBits)
     if (code & (1 << bit.bit)) c.*bit.channel = static_cast<std::uint8_t>(c.*bit.channel + bit.amount);
   return c;
-}
-
-ColourDepth colourDepthFor(std::string_view term, std::string_view colorterm, const TerminfoFacts& facts) {
-  if (startsWith(term, kLinuxConsole)) return ColourDepth::LinuxConsole;
-  if (facts.directColour) return ColourDepth::TrueColour;
-  if (!cannotShowTrueColour(term))
-    for (std::string_view name : kTrueColourNames)
-      if (name == colorterm) return ColourDepth::TrueColour;
-  if (term.find("256color") != std::string_view::npos) return ColourDepth::Cube256;
-  return ColourDepth::Ansi16;
-}
-
-bool erasesInBackground(std::string_view term, const TerminfoFacts& facts) {
-  return facts.found ? facts.backgroundErase : commonFamily(term);
-}
-
-bool erasesCharacters(std::string_view term, const TerminfoFacts& facts) {
-  return facts.found ? facts.eraseCharacters : commonFamily(term) && familyOf(term) != kFamilyWithoutEch;
 }
 
 int nearestCube256(Rgb c) {
@@ -206,20 +128,55 @@ int nearestAnsi16(Rgb c) {
   return best;
 }
 
-std::string foregroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kForeground); }
-std::string backgroundSgr(Rgb c, ColourDepth depth) { return sgrFor(c, depth, kBackground); }
+ColourSgr colourSgr(Rgb c, ColourDepth depth, Layer layer) {
+  const AnsiCodes& codes = layer == Layer::Foreground ? kForeground : kBackground;
+  ColourSgr sgr;
+  switch (depth) {
+    case ColourDepth::LinuxConsole:
+      if (layer == Layer::Background) {
+        appendNumber(sgr.colour, codes.normal + nearestAnsi8(c));
+      } else {
+        const int index = nearestAnsi16(c);
+        sgr.intensity = index < 8 ? kIntensityOff : kIntensityOn;
+        appendNumber(sgr.colour, codes.normal + index % 8);
+      }
+      return sgr;
+    case ColourDepth::TrueColour:
+      sgr = extendedSgr(codes, ";2;");
+      appendNumber(sgr.colour, c.r);
+      sgr.colour += ';';
+      appendNumber(sgr.colour, c.g);
+      sgr.colour += ';';
+      appendNumber(sgr.colour, c.b);
+      return sgr;
+    case ColourDepth::Cube256:
+      sgr = extendedSgr(codes, ";5;");
+      appendNumber(sgr.colour, nearestCube256(c));
+      return sgr;
+    case ColourDepth::Ansi16:
+      break;
+  }
+  const int index = nearestAnsi16(c);
+  appendNumber(sgr.colour, index < 8 ? codes.normal + index : codes.bright + index - 8);
+  return sgr;
+}
+
+std::string sgrFor(Rgb c, ColourDepth depth, Layer layer) {
+  const ColourSgr sgr = colourSgr(c, depth, layer);
+  return sgr.intensity.empty() ? sgr.colour : sgr.intensity + ";" + sgr.colour;
+}
 
 PenTable penTable(ColourDepth depth) {
   PenTable t;
   for (int code = 0; code < kOwnColour; ++code) {
     const Rgb c = displayColour(static_cast<std::uint8_t>(code));
-    t.fg[code] = foregroundSgr(c, depth);
-    t.bg[code] = backgroundSgr(c, depth);
+    t.fg[code] = colourSgr(c, depth, Layer::Foreground);
+    t.bg[code] = colourSgr(c, depth, Layer::Background);
   }
   const ColourDepth themed = depth == ColourDepth::LinuxConsole ? depth : ColourDepth::Ansi16;
   for (std::size_t i = 0; i < kAnsiVga.size(); ++i) {
-    t.fg[kThemeColours + i] = foregroundSgr(kAnsiVga[i], themed);
-    t.bg[kThemeColours + i] = backgroundSgr(kAnsiVga[i], themed);
+    t.fg[kThemeColours + i] = colourSgr(kAnsiVga[i], themed, Layer::Foreground);
+    t.bg[kThemeColours + i] = colourSgr(kAnsiVga[i], themed, Layer::Background);
   }
   // Where a standard colour already goes as the theme's, it stays its code,
   // so that the last screen need not draw it again.
@@ -232,9 +189,9 @@ PenTable penTable(ColourDepth depth) {
     if (t.fg[theme] != t.fg[code] || t.bg[theme] != t.bg[code])
       t.themed[code] = static_cast<std::uint8_t>(theme);
   }
-  t.fg[kOwnColour] =
-      std::string(depth == ColourDepth::LinuxConsole ? kIntensityOff : "") + std::string(kOwnForeground);
-  t.bg[kOwnColour] = kOwnBackground;
+  t.fg[kOwnColour] = {std::string(depth == ColourDepth::LinuxConsole ? kIntensityOff : ""),
+                      std::string(kOwnForeground)};
+  t.bg[kOwnColour] = {"", std::string(kOwnBackground)};
   return t;
 }
 

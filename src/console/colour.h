@@ -13,29 +13,9 @@
 namespace giro {
 
 // LinuxConsole: SGR 90-97 switch intensity on there and 30-37 leave it as it
-// is, so every foreground says its intensity (1 or 22) with 30-37, and
+// is, so a foreground is an intensity (1 or 22) and one of 30-37, and
 // backgrounds come from 40-47 only.
 enum class ColourDepth { TrueColour, Cube256, Ansi16, LinuxConsole };
-
-// What the terminal type's terminfo entry says, as the host looked it up.
-struct TerminfoFacts {
-  bool found = false;            // false: no entry, the built-in table decides
-  bool directColour = false;     // the RGB or Tc flag
-  bool backgroundErase = false;  // bce: erased cells take the current background
-  bool eraseCharacters = false;  // ech: cells can be erased from the cursor on, in the row
-};
-
-// 24-bit colour when the entry says the type shows it, or COLORTERM asks for
-// it and the type is not one that cannot (screen*, linux*, vt<digit>*,
-// ansi*: COLORTERM is inherited into them); 256 colours when the type's name
-// says 256color; else 16.
-ColourDepth colourDepthFor(std::string_view term, std::string_view colorterm, const TerminfoFacts& facts);
-// Whether erasing fills with the current background: the entry's bce flag,
-// or for a type without an entry, a table of common types.
-bool erasesInBackground(std::string_view term, const TerminfoFacts& facts);
-// Whether the type erases a count of cells in place (ECH): the entry's ech,
-// or for a type without an entry, the same table of common types but rxvt.
-bool erasesCharacters(std::string_view term, const TerminfoFacts& facts);
 
 // Of the 256-colour palette only 16..255 (the 6x6x6 cube and the grey ramp)
 // have fixed values; 0..15 follow the user's theme, so an exact colour is
@@ -47,9 +27,19 @@ Rgb cube256Colour(int index);  // index 16..255
 // bright), the index of the nearest.
 int nearestAnsi16(Rgb c);
 
-// The SGR parameters (the part between "ESC [" and "m") that select c.
-std::string foregroundSgr(Rgb c, ColourDepth depth);
-std::string backgroundSgr(Rgb c, ColourDepth depth);
+enum class Layer { Foreground, Background };
+
+// The SGR parameters that select a colour, apart: on the Linux console a
+// foreground is an intensity (1 or 22) and one of 30-37; elsewhere the
+// intensity is empty.
+struct ColourSgr {
+  std::string intensity;
+  std::string colour;
+  friend bool operator==(const ColourSgr&, const ColourSgr&) = default;
+};
+ColourSgr colourSgr(Rgb c, ColourDepth depth, Layer layer);
+// The same as one parameter list (the part between "ESC [" and "m").
+std::string sgrFor(Rgb c, ColourDepth depth, Layer layer);
 
 // A pen colour: one of the 64 display codes, the terminal's own colour
 // (SGR 39 / 49), or one of the 16 colours of the terminal's own palette, in
@@ -62,7 +52,7 @@ inline constexpr int kPenColours = kThemeColours + 16;
 // and for each display code, the theme's colour where the code is one of the
 // 16 standard colours, else the code itself.
 struct PenTable {
-  std::array<std::string, kPenColours> fg, bg;
+  std::array<ColourSgr, kPenColours> fg, bg;
   std::array<std::uint8_t, kOwnColour> themed;
 };
 PenTable penTable(ColourDepth depth);

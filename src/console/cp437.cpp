@@ -92,6 +92,8 @@ constexpr std::uint8_t kFirstUpperByte = 128;
 
 char32_t cp437Glyph(std::uint8_t byte) { return kGlyphs[byte]; }
 
+bool showsInk(char32_t glyph) { return glyph != U' ' && glyph != U'\u00a0'; }
+
 std::optional<std::uint8_t> cp437FromUnicode(char32_t cp) {
   if (cp >= 32 && cp <= 126) return static_cast<std::uint8_t>(cp);
   const auto upper = std::begin(kGlyphs) + kFirstUpperByte;

@@ -11,6 +11,9 @@ namespace giro {
 
 // The Unicode character that shows the byte's glyph (NUL shows as a blank).
 char32_t cp437Glyph(std::uint8_t byte);
+// Whether a character shows ink. A blank and a no-break space (byte 0xFF's
+// glyph) show only their background: their foreground cannot be seen.
+bool showsInk(char32_t glyph);
 // The byte whose glyph is cp. Only bytes 32..126 and 128..255 come back: the
 // glyphs of the control bytes never do, so typing ☺ can never become Ctrl+A.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t cp);

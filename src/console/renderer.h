@@ -9,7 +9,10 @@
 #include <string>
 
 #include "console/colour.h"
+#include "console/pen.h"
 #include "console/screen.h"
+#include "console/screen_changes.h"
+#include "console/terminal_output.h"
 
 namespace giro {
 
@@ -22,43 +25,27 @@ struct RenderOptions {
   friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };
 
-// A cell as the terminal shows it: colours by display code (or kOwnColour),
-// not by number, so that a palette change shows up as a difference.
-struct ShownCell {
-  std::uint8_t ch = ' ';
-  std::uint8_t fg = kOwnColour;
-  std::uint8_t bg = kOwnColour;
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
-};
-
 // What goes out for each byte's glyph, worked out once for the options.
 struct GlyphTable {
   std::array<std::array<char, 4>, 256> bytes{};
   std::array<std::uint8_t, 256> length{};
+  InkTable ink{};
 };
 
-inline constexpr int kPenUnknown = -1;
-
-// What the terminal's save slot (ESC 7) holds: a place and the pen at the
-// time; row 0: not known.
-struct SavedCursor {
-  int row = 0, col = 0;
-  int penFg = kPenUnknown, penBg = kPenUnknown;
+// What the terminal shows, and where its cursor and pen stand.
+struct TerminalState {
+  std::array<ShownCell, kRows * kCols> cells{};
+  Cursor cursor;
+  std::optional<Pen> pen;           // none: not known
+  std::optional<bool> cursorShown;  // none: not known
 };
 
 struct Renderer {
   RenderOptions options;
   int termRows = kRows, termCols = kCols;  // the terminal's size
   bool wholeUnknown = true;                // the next render redraws in full
-  std::array<ShownCell, kRows * kCols> shown{};
-  int penFg = kPenUnknown, penBg = kPenUnknown;  // a pen colour, or unknown
-  // After a restore (ESC 8) a colour is the saved one or the one before:
-  // the next SGR says it again, though it needs no reset.
-  bool fgInDoubt = false, bgInDoubt = false;
-  SavedCursor saved;
-  int cursorRow = 0, cursorCol = 0;  // where the terminal cursor stands; 0: unknown
-  std::optional<bool> cursorShown;   // none: unknown
-  bool noticeUp = false;             // the terminal shows the small-window notice
+  TerminalState terminal;
+  bool noticeUp = false;  // the terminal shows the small-window notice
   // The last screen: the standard black background and light grey text go
   // as the terminal's default colours, the other standard colours as the 16
   // of its palette, so that the theme's light or dark suits them all.

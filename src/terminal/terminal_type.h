@@ -6,6 +6,7 @@
 
 #include "console/colour.h"
 #include "console/renderer.h"
+#include "console/terminal_capabilities.h"
 
 namespace giro {
 

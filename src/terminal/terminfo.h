@@ -5,7 +5,7 @@
 // library and what it allocates would add a fifth to the program's memory,
 // for four facts needed once.
 
-#include "console/colour.h"
+#include "console/terminal_capabilities.h"
 
 namespace giro {
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/e2e/consultation_play.h"
 
@@ -19,7 +20,12 @@ struct WindowSize {
   int cols, rows;
 };
 
-constexpr std::string_view kNotice = "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
+// The notice as each too small width shows it: whole where it fits, else in
+// two rows broken between words.
+std::vector<std::string_view> noticeRows(int cols) {
+  if (cols >= 62) return {"Finestra troppo piccola: servono almeno 80 colonne e 24 righe."};
+  return {"Finestra troppo piccola: servono", "almeno 80 colonne e 24 righe."};
+}
 
 // Too narrow, too short, and both.
 constexpr WindowSize kTooSmall[] = {{60, 20}, {79, 25}, {80, 23}};
@@ -29,13 +35,13 @@ constexpr WindowSize kStorm[] = {{60, 20}, {100, 30}, {79, 25}, {120, 40}, {80, 
                                  {40, 12}, {81, 26},  {80, 23}, {132, 50}, {80, 25}};
 constexpr int kStormRounds = 3;
 
-// The notice on the first row, cut to the width, and nothing else: no cell
-// in any colour but the default ones.
+// The notice on the first rows, and nothing else: no cell in any colour but
+// the default ones.
 bool onlyTheNotice(const Capture& cap, WindowSize size) {
   if (cap.cols != size.cols || cap.rows != size.rows) return false;
-  if (trimmedRow(cap, 1) != kNotice.substr(0, static_cast<std::size_t>(size.cols))) return false;
-  for (int r = 2; r <= cap.rows; ++r)
-    if (!trimmedRow(cap, r).empty()) return false;
+  const std::vector<std::string_view> notice = noticeRows(size.cols);
+  for (int r = 1; r <= cap.rows; ++r)
+    if (trimmedRow(cap, r) != (r <= static_cast<int>(notice.size()) ? notice[r - 1] : "")) return false;
   for (const CapturedCell& cell : cap.cells)
     if (describe(cell.bg) != "default") return false;
   return true;

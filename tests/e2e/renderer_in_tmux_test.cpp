@@ -18,6 +18,7 @@
 #include "console/cp437.h"
 #include "console/renderer.h"
 #include "console/screen.h"
+#include "console/terminal_capabilities.h"
 #include "support/e2e/screen_checks.h"
 #include "support/e2e/tmux_session.h"
 

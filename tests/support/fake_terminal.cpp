@@ -132,11 +132,12 @@ void saveOrRestore(FakeTerminal& t, bool save) {
   t.row = t.saved->row;
   t.col = t.saved->col;
   t.pendingWrap = t.saved->pendingWrap;
+  ++t.moves;
+  if (!t.restoresPen) return;
   t.fg = t.saved->fg;
   t.bg = t.saved->bg;
   t.intensity = t.saved->intensity;
   t.fgIndex = t.saved->fgIndex;
-  ++t.moves;
 }
 
 std::string where(int row, int col) { return std::to_string(row) + "," + std::to_string(col) + ": "; }
@@ -226,7 +227,8 @@ std::string firstDifference(const FakeTerminal& t, const Screen& s, int rows) {
       const Cell& cell = s.at(r, c);
       const TermCell& shown = t.cells[static_cast<std::size_t>((r - 1) * t.cols + (c - 1))];
       if (shown.glyph != cp437Glyph(cell.ch)) return where(r, c) + "another glyph";
-      if (cell.ch != ' ' && shown.fg != displayColour(s.palette[cell.fg])) return where(r, c) + "another ink";
+      if (showsInk(shown.glyph) && shown.fg != displayColour(s.palette[cell.fg]))
+        return where(r, c) + "another ink";
       if (shown.bg != displayColour(s.palette[cell.bg])) return where(r, c) + "another background";
     }
   return "";
@@ -238,7 +240,7 @@ std::string firstDifference(const FakeTerminal& a, const FakeTerminal& b) {
       const std::size_t i = static_cast<std::size_t>((r - 1) * a.cols + (c - 1));
       const TermCell &x = a.cells[i], &y = b.cells[i];
       if (x.glyph != y.glyph) return where(r, c) + "another glyph";
-      if (x.glyph != U' ' && x.fg != y.fg) return where(r, c) + "another ink";
+      if (showsInk(x.glyph) && x.fg != y.fg) return where(r, c) + "another ink";
       if (x.bg != y.bg) return where(r, c) + "another background";
     }
   return "";

@@ -36,6 +36,9 @@ struct FakeTerminal {
     int fgIndex;
   };
   std::optional<Saved> saved;
+  // Whether ESC 8 brings the saved pen back, as xterm does; some terminals
+  // restore only the place and keep the current pen.
+  bool restoresPen = true;
   // Erased cells take the current background (bce), or else the default.
   bool backgroundErase = true;
   // The Linux console's rule: 90-97 switch intensity on, 30-37 leave it as

@@ -91,10 +91,9 @@ TEST(RendererBytes, SmallChangesSendExactlyTheseBytes) {
               });
 }
 
-// Where erasing fills with the blue: a row erased once where old text goes
-// between new, the screen erased from its first change or cleared whole
-// where that is cheaper than the changes; each SGR the shorter of the change
-// and a reset.
+// Where erasing fills with the blue: the screen erased from its first change
+// or cleared whole where that is cheaper than the changes; each SGR the
+// shorter of the change and a reset.
 TEST(RendererBytes, ErasesWhereTheyCostFewerBytesThanTheChanges) {
   expectBytes(ColourDepth::Ansi16,
               {
@@ -104,7 +103,8 @@ TEST(RendererBytes, ErasesWhereTheyCostFewerBytesThanTheChanges) {
                      write(s, 5, 60, "fine", 14);
                    },
                    "\x1b[5H\x1b[93muno due tre quattro cinque sei sette\x1b[23Cfine"},
-                  {"three letters among the words: the row erased, the letters and the word further on again",
+                  {"three letters among the words: the screen erased from the row on (all below is blank), "
+                   "the letters and the word further on again",
                    [](Screen& s) {
                      blankRows(s, 5, 5);
                      put(s, 5, 3, 'a', 14);
@@ -112,7 +112,7 @@ TEST(RendererBytes, ErasesWhereTheyCostFewerBytesThanTheChanges) {
                      put(s, 5, 27, 'c', 14);
                      write(s, 5, 60, "fine", 14);
                    },
-                   "\r\x1b[K  a\x1b[10Cb\x1b[12Cc\x1b[32Cfine"},
+                   "\r\x1b[J  a\x1b[10Cb\x1b[12Cc\x1b[32Cfine"},
                   {"words on rows 7 to 9",
                    [](Screen& s) {
                      for (int row = 7; row <= 9; ++row) write(s, row, 1, "abcdefghijklmn", 10);
@@ -140,38 +140,39 @@ void sides(Screen& s, int row, int left, int right, std::uint8_t fg) {
   put(s, row, right, '*', fg);
 }
 
-// Rows drawn one under another from one column, as a frame's: the cursor
-// saved at the first (ESC 7, written \0337) and the rows below reached by
-// ESC 8 (\0338) and LF; nowhere else.
-TEST(RendererBytes, RowsFromOneColumnGoDownFromTheSavedCursor) {
+// Rows drawn one under another from one column, as a frame's: down by LF
+// and back along the row, the colours said only where they change. The
+// cursor is never saved and restored (ESC 7 and ESC 8): terminals disagree
+// on whether ESC 8 brings back the pen.
+TEST(RendererBytes, RowsFromOneColumnGoDownByLineFeedAndBack) {
   expectBytes(ColourDepth::Ansi16,
               {
-                  {"three rows from column 28 in one pen: saved once, restored twice",
+                  {"three rows from column 28 in one pen",
                    [](Screen& s) {
                      for (int row = 7; row <= 9; ++row) sides(s, row, 28, 50, 14);
                    },
-                   "\x1b[7;28H\x1b[93m\0337*\x1b[21C*\0338\n*\x1b[21C*\0338\n\n*\x1b[21C*"},
-                  {"a colour the saved pen and the last disagree on is said again after the restore",
+                   "\x1b[7;28H\x1b[93m*\x1b[21C*\n\x1b[23D*\x1b[21C*\n\x1b[23D*\x1b[21C*"},
+                  {"a colour that changes on the way is said, and the one after it again",
                    [](Screen& s) {
                      sides(s, 12, 28, 50, 14);
                      put(s, 13, 28, '*', 14);
                      put(s, 13, 50, '*', 12);
                      put(s, 14, 28, '*', 14);
                    },
-                   "\0338\x1b[5B\0337*\x1b[21C*\0338\n*\x1b[21C\x1b[91m*\0338\n\n\x1b[93m*"},
-                  {"the row below starts a column further on: no save",
+                   "\x1b[12;28H*\x1b[21C*\n\x1b[23D*\x1b[21C\x1b[91m*\n\x1b[23D\x1b[93m*"},
+                  {"the row below starts a column further on",
                    [](Screen& s) {
                      sides(s, 17, 28, 50, 10);
                      sides(s, 18, 29, 50, 10);
                      sides(s, 19, 29, 50, 10);
                    },
-                   "\n\n\n\b\x1b[92m*\x1b[21C*\n\x1b[22D\0337*\x1b[20C*\0338\n*\x1b[20C*"},
+                   "\n\n\n\b\x1b[92m*\x1b[21C*\n\x1b[22D*\x1b[20C*\n\x1b[22D*\x1b[20C*"},
               });
 }
 
-// After the terminal's state is lost the saved place is no longer relied
-// on: the redraw goes down to column 28 without ESC 8 until it saves anew.
-TEST(RendererBytes, NoRestoreFromASlotForgottenByInvalidation) {
+// After the terminal's state is lost nothing of it is relied on: the redraw
+// clears, says the whole pen and moves to its first cell absolutely.
+TEST(RendererBytes, AnInvalidatedTerminalIsDrawnFromNothingKnown) {
   Renderer renderer;
   renderer.options.depth = ColourDepth::Ansi16;
   renderer.options.backgroundErase = true;
@@ -181,13 +182,71 @@ TEST(RendererBytes, NoRestoreFromASlotForgottenByInvalidation) {
   for (int row = 7; row <= 9; ++row) sides(screen, row, 28, 50, 14);
   std::string out;
   render(renderer, screen, out);
-  EXPECT_NE(out.find("\0338"), std::string::npos) << "the frame drawn at first goes down by restores";
   invalidateRenderer(renderer);
   write(screen, 7, 1, "ab", 14);
   put(screen, 9, 28, ' ', 7);
   out.clear();
   render(renderer, screen, out);
   EXPECT_EQ(out, "\x1b[0;93;44m\x1b[2J\x1b[?25l\x1b[7Hab\x1b[25C*\x1b[21C*\n\x1b[23D*\x1b[21C*\n\b*");
+}
+
+// On the Linux console a foreground is an intensity and a colour: an SGR
+// says only the one of them that changes.
+TEST(RendererBytes, TheLinuxConsoleIsToldOnlyTheParameterThatChanges) {
+  expectBytes(
+      ColourDepth::LinuxConsole,
+      {
+          {"yellow: intensity on and the colour", [](Screen& s) { put(s, 3, 5, 'H', 14); },
+           "\x1b[3;5H\x1b[1;33mH"},
+          {"light red beside it: the colour alone", [](Screen& s) { put(s, 3, 6, 'i', 12); }, "\x1b[31mi"},
+          {"red: the intensity alone", [](Screen& s) { put(s, 3, 7, '!', 4); }, "\x1b[22m!"},
+          {"green: the colour alone", [](Screen& s) { put(s, 3, 8, 'g', 2); }, "\x1b[32mg"},
+          {"light green: the intensity alone", [](Screen& s) { put(s, 3, 9, 'G', 10); }, "\x1b[1mG"},
+      });
+}
+
+// A blank, a NUL and a no-break space (byte 0xFF) show no ink: a change of
+// their foreground alone sends nothing; a letter's sends its colour.
+TEST(RendererBytes, TheForegroundOfACellWithoutInkIsNeverSent) {
+  expectBytes(ColourDepth::Ansi16,
+              {
+                  {"a NUL and a no-break space among the blanks",
+                   [](Screen& s) {
+                     put(s, 5, 2, 0x00, 7);
+                     put(s, 5, 3, 0xFF, 7);
+                   },
+                   "\x1b[5;2H \xC2\xA0"},
+                  {"their foregrounds and a blank's change",
+                   [](Screen& s) {
+                     for (int col = 1; col <= 3; ++col) s.at(5, col).fg = 14;
+                   },
+                   ""},
+                  {"a letter in light grey", [](Screen& s) { put(s, 5, 4, 'x', 7); }, "\x1b[37mx"},
+                  {"the letter's foreground changes", [](Screen& s) { s.at(5, 4).fg = 14; }, "\b\x1b[93mx"},
+              });
+}
+
+// The last screen in the terminal's own colours: at 16 colours the yellow
+// letter is one of them already and only its background changes, the rest
+// is erased in the terminal's own; the pen then goes back to the terminal's
+// own colours by a reset, shorter than SGR 39.
+TEST(RendererBytes, TheLastScreenAsksForTheTerminalsOwnColoursByAReset) {
+  Renderer renderer;
+  renderer.options.depth = ColourDepth::Ansi16;
+  renderer.options.backgroundErase = true;
+  Screen screen;
+  for (Cell& c : screen.cells) c = Cell{' ', 7, 0};
+  screen.palette[0] = 1;
+  put(screen, 1, 1, 'x', 14);
+  std::string out;
+  render(renderer, screen, out);
+  screen.palette = kStandardPalette;
+  screen.cursorVisible = true;
+  screen.row = 2;
+  screen.col = 1;
+  out.clear();
+  renderFinal(renderer, screen, out);
+  EXPECT_EQ(out, "\r\x1b[49mx\x1b[J\n\r\x1b[?25h\x1b[m");
 }
 
 TEST(RendererBytes, TrueColourSendsTheDisplayColours) {

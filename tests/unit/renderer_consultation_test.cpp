@@ -24,11 +24,13 @@ struct Terminal {
   const char* what;
   RenderOptions options;
   bool consoleRule;
+  bool restoresPen = true;  // ESC 8 brings back the saved pen, or keeps the current one
 };
 
 struct Watched {
   RenderOptions options;
   bool consoleRule = false;
+  bool restoresPen = true;
   Renderer renderer;
   FakeTerminal term{kRows, kCols};
   int flushes = 0;
@@ -38,6 +40,7 @@ struct Watched {
     FakeTerminal t(kRows, kCols);
     t.backgroundErase = options.backgroundErase;
     t.consoleRule = consoleRule;
+    t.restoresPen = restoresPen;
     return t;
   }
 };
@@ -78,6 +81,15 @@ TEST(RendererConsultation, EveryFlushLeavesTheTerminalShowingTheScreen) {
       {"24-bit colour, bce", {ColourDepth::TrueColour, true, false, true}, false},
       {"16 colours, no bce, ASCII", {ColourDepth::Ansi16, false, false, false}, false},
       {"the Linux console", {ColourDepth::LinuxConsole, true, true, true}, true},
+      // Terminals differ on what ESC 8 restores: the screens must not hang on it.
+      {"256 colours, bce, ESC 8 keeps the current pen",
+       {ColourDepth::Cube256, true, false, true},
+       false,
+       false},
+      {"the Linux console, ESC 8 keeps the current pen",
+       {ColourDepth::LinuxConsole, true, true, true},
+       true,
+       false},
   };
   for (const Terminal& k : terminals) {
     SCOPED_TRACE(k.what);
@@ -85,6 +97,7 @@ TEST(RendererConsultation, EveryFlushLeavesTheTerminalShowingTheScreen) {
     Watched w;
     w.options = w.renderer.options = k.options;
     w.consoleRule = k.consoleRule;
+    w.restoresPen = k.restoresPen;
     w.term = w.freshTerminal();
     const auto flush = [&w](const Screen& s) {
       std::string out;

@@ -210,22 +210,35 @@ TEST(Renderer, ATerminalOf24RowsShowsRows1To24) {
   expectShows(d.term, d.screen, 24);
 }
 
+// The text on a row of the terminal, its trailing blanks left out.
+std::string rowText(FakeTerminal& t, int row) {
+  std::string text;
+  for (int c = 1; c <= t.cols; ++c) text += static_cast<char>(t.at(row, c).glyph);  // the notice is ASCII
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 TEST(Renderer, SmallTerminalShowsOnlyTheNoticeThenTheWholeScreenAgain) {
-  const std::string notice = "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
-  const std::vector<std::pair<int, int>> sizes = {{23, 80}, {25, 79}, {10, 40}};
-  for (auto [rows, cols] : sizes) {
-    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+  struct Case {
+    int rows, cols;
+    std::vector<std::string> notice;
+  };
+  const std::vector<Case> cases = {
+      {23, 80, {"Finestra troppo piccola: servono almeno 80 colonne e 24 righe."}},
+      {25, 79, {"Finestra troppo piccola: servono almeno 80 colonne e 24 righe."}},
+      {10, 40, {"Finestra troppo piccola: servono", "almeno 80 colonne e 24 righe."}},
+      {4, 10, {"Servono", "80x24"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.rows) + "x" + std::to_string(k.cols));
     Drawn d;
     renderAgain(d);
-    d.term = FakeTerminal(rows, cols);
-    resizeRenderer(d.renderer, rows, cols);
+    d.term = FakeTerminal(k.rows, k.cols);
+    resizeRenderer(d.renderer, k.rows, k.cols);
     FakeTerminal alone = renderAgain(d);
     EXPECT_TRUE(d.term.faults.empty()) << d.term.faults.front();
-    std::u32string top;
-    for (int c = 1; c <= cols; ++c) top += d.term.at(1, c).glyph;
-    std::string shownNotice(top.begin(), top.end());  // the notice is ASCII
-    EXPECT_EQ(shownNotice.substr(0, notice.size()), notice.substr(0, std::size_t(cols)));
-    for (auto [r, c] : alone.written) EXPECT_EQ(r, 1);
+    for (int row = 1; row <= k.rows; ++row)
+      EXPECT_EQ(rowText(d.term, row), row <= static_cast<int>(k.notice.size()) ? k.notice[row - 1] : "")
+          << row;
     for (const TermCell& cell : d.term.cells) EXPECT_FALSE(cell.fg || cell.bg);
 
     std::string out;
@@ -502,8 +515,8 @@ TEST(Renderer, ErasingCostsFewerBytes) {
 }
 
 // A run of blanks between ink is erased in place only where the type has
-// ECH; elsewhere the row is erased to its end and its ink drawn again, or
-// the blanks are written.
+// ECH; elsewhere the screen is erased from there on (all below is blank) and
+// the ink after drawn again, or the blanks are written.
 TEST(Renderer, BlanksBetweenInkAreErasedInPlaceOnlyWithEch) {
   struct Case {
     bool ech;
@@ -511,10 +524,9 @@ TEST(Renderer, BlanksBetweenInkAreErasedInPlaceOnlyWithEch) {
     const char* bytes;
   };
   const std::vector<Case> cases = {
-      {true, 40, "\r c\x1b[35X"},
-      {false, 40, "\r c\x1b[K\x1b[35Cxyz"},
-      {true, 14, "\r c\x1b[9X"},
-      {false, 14, "\r c         "},
+      {true, 40, "\r c\x1b[35X"}, {false, 40, "\r c\x1b[J\x1b[35Cxyz"},
+      {true, 14, "\r c\x1b[9X"},  {false, 14, "\r c         "},
+      {true, 8, "\r c   "},  // three blanks cost fewer bytes written than erased
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.ech ? "ECH" : "no ECH") + " to column " + std::to_string(k.last));
@@ -616,81 +628,17 @@ TEST(Colour, DisplayCodesGiveTheStandardColours) {
   for (auto [code, rgb] : cases) EXPECT_EQ(displayColour(static_cast<std::uint8_t>(code)), rgb) << code;
 }
 
-TEST(Colour, DepthComesFromTheTypeColortermAndTerminfo) {
-  const TerminfoFacts none;
-  const TerminfoFacts direct{true, true, false};
-  struct Case {
-    const char* term;
-    const char* colorterm;
-    TerminfoFacts facts;
-    ColourDepth depth;
-  };
-  const std::vector<Case> cases = {
-      {"xterm-256color", "truecolor", none, ColourDepth::TrueColour},
-      {"xterm", "24bit", none, ColourDepth::TrueColour},
-      {"", "truecolor", none, ColourDepth::TrueColour},
-      {"tmux-256color", "truecolor", none, ColourDepth::TrueColour},
-      {"xterm-direct", "", direct, ColourDepth::TrueColour},
-      {"vte-256color", "truecolor", none, ColourDepth::TrueColour},
-      {"xterm-256color", "", none, ColourDepth::Cube256},
-      {"tmux-256color", "yes", none, ColourDepth::Cube256},
-      // COLORTERM comes along into screen, the console and old types, which
-      // cannot show 24 bits.
-      {"screen", "truecolor", none, ColourDepth::Ansi16},
-      {"screen-256color", "truecolor", none, ColourDepth::Cube256},
-      {"screen.xterm-256color", "24bit", none, ColourDepth::Cube256},
-      {"screen-256color", "truecolor", direct, ColourDepth::TrueColour},
-      {"vt100", "truecolor", none, ColourDepth::Ansi16},
-      {"vt220", "24bit", none, ColourDepth::Ansi16},
-      {"ansi", "truecolor", none, ColourDepth::Ansi16},
-      {"linux", "truecolor", none, ColourDepth::LinuxConsole},
-      {"linux", "", none, ColourDepth::LinuxConsole},
-      {"linux-16color", "", none, ColourDepth::LinuxConsole},
-      {"xterm", "", none, ColourDepth::Ansi16},
-      {"", "", none, ColourDepth::Ansi16},
-  };
-  for (const Case& k : cases)
-    EXPECT_EQ(colourDepthFor(k.term, k.colorterm, k.facts), k.depth)
-        << k.term << " " << k.colorterm << (k.facts.directColour ? " RGB" : "");
-}
-
-// Whether erases fill with the background (bce), and whether cells can be
-// erased in place (ech): the entry has the last word on each.
-TEST(Colour, ErasesByTerminfoOrTheTable) {
-  struct Case {
-    const char* term;
-    TerminfoFacts facts;
-    bool inBackground, inPlace;
-  };
-  const std::vector<Case> cases = {
-      {"xterm-256color", {true, false, true, true}, true, true},
-      {"xterm-256color", {true, false, false, true}, false, true},
-      {"xterm-256color", {true, false, true, false}, true, false},
-      {"screen", {true, false, false, false}, false, false},
-      {"tmux-256color", {false, false, false, false}, false, false},
-      {"xterm-kitty", {false, false, false, false}, true, true},
-      {"rxvt-unicode-256color", {false, false, false, false}, true, false},
-      {"linux", {false, false, false, false}, true, true},
-      {"vt100", {false, false, false, false}, false, false},
-      {"ansi", {false, false, false, false}, false, false},
-      {"unheard-of", {false, false, false, false}, false, false},
-  };
-  for (const Case& k : cases) {
-    EXPECT_EQ(erasesInBackground(k.term, k.facts), k.inBackground) << k.term;
-    EXPECT_EQ(erasesCharacters(k.term, k.facts), k.inPlace) << k.term;
-  }
-}
-
 TEST(Colour, NearestColourPicks) {
   const Rgb vgaBlue{0, 0, 170};
-  EXPECT_EQ(foregroundSgr(vgaBlue, ColourDepth::TrueColour), "38;2;0;0;170");
-  EXPECT_EQ(backgroundSgr(vgaBlue, ColourDepth::TrueColour), "48;2;0;0;170");
-  EXPECT_EQ(backgroundSgr(vgaBlue, ColourDepth::Ansi16), "44");
-  EXPECT_EQ(backgroundSgr(vgaBlue, ColourDepth::Cube256), "48;5;19");
-  EXPECT_EQ(foregroundSgr({85, 85, 85}, ColourDepth::Cube256), "38;5;240");  // the grey ramp is nearer
-  EXPECT_EQ(foregroundSgr({128, 128, 128}, ColourDepth::Cube256), "38;5;244");
-  EXPECT_EQ(foregroundSgr({255, 255, 85}, ColourDepth::Cube256), "38;5;227");
-  EXPECT_EQ(foregroundSgr({0, 0, 0}, ColourDepth::Cube256), "38;5;16");  // never the themable 0
+  EXPECT_EQ(sgrFor(vgaBlue, ColourDepth::TrueColour, Layer::Foreground), "38;2;0;0;170");
+  EXPECT_EQ(sgrFor(vgaBlue, ColourDepth::TrueColour, Layer::Background), "48;2;0;0;170");
+  EXPECT_EQ(sgrFor(vgaBlue, ColourDepth::Ansi16, Layer::Background), "44");
+  EXPECT_EQ(sgrFor(vgaBlue, ColourDepth::Cube256, Layer::Background), "48;5;19");
+  EXPECT_EQ(sgrFor({85, 85, 85}, ColourDepth::Cube256, Layer::Foreground),
+            "38;5;240");  // the grey ramp is nearer
+  EXPECT_EQ(sgrFor({128, 128, 128}, ColourDepth::Cube256, Layer::Foreground), "38;5;244");
+  EXPECT_EQ(sgrFor({255, 255, 85}, ColourDepth::Cube256, Layer::Foreground), "38;5;227");
+  EXPECT_EQ(sgrFor({0, 0, 0}, ColourDepth::Cube256, Layer::Foreground), "38;5;16");  // never the themable 0
   for (int code = 0; code < 64; ++code) {
     int index = nearestCube256(displayColour(static_cast<std::uint8_t>(code)));
     EXPECT_GE(index, 16);
@@ -722,16 +670,20 @@ TEST(Colour, TheConsoleSaysIntensityWithEveryForeground) {
                                                   "1;31",  "1;35",  "1;33",  "1;37"};
   const PenTable pens = penTable(ColourDepth::LinuxConsole);
   for (int n = 0; n < 16; ++n) {
-    EXPECT_EQ(pens.fg[kStandardPalette[n]], foreground[n]) << n;
-    const int bg = std::stoi(pens.bg[kStandardPalette[n]]);
+    const ColourSgr& fg = pens.fg[kStandardPalette[n]];
+    EXPECT_EQ(fg.intensity + ";" + fg.colour, foreground[n]) << n;
+    EXPECT_EQ(sgrFor(displayColour(kStandardPalette[n]), ColourDepth::LinuxConsole, Layer::Foreground),
+              foreground[n])
+        << n;
+    const int bg = std::stoi(pens.bg[kStandardPalette[n]].colour);
     EXPECT_TRUE(bg >= 40 && bg <= 47) << n;
     if (n < 8) {
       EXPECT_EQ(bg, 40 + foreground[n][4] - '0') << n;
     }
   }
-  EXPECT_EQ(pens.fg[kOwnColour], "22;39");
-  EXPECT_EQ(pens.bg[kOwnColour], "49");
-  EXPECT_EQ(penTable(ColourDepth::Cube256).fg[kOwnColour], "39");
+  EXPECT_EQ(pens.fg[kOwnColour], (ColourSgr{"22", "39"}));
+  EXPECT_EQ(pens.bg[kOwnColour], (ColourSgr{"", "49"}));
+  EXPECT_EQ(penTable(ColourDepth::Cube256).fg[kOwnColour], (ColourSgr{"", "39"}));
 }
 
 TEST(Colour, TheSixteenStandardColoursAreTheSixteenAnsiColours) {
@@ -739,8 +691,8 @@ TEST(Colour, TheSixteenStandardColoursAreTheSixteenAnsiColours) {
   const std::array<int, 16> foreground = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
   for (int n = 0; n < 16; ++n) {
     Rgb c = displayColour(kStandardPalette[n]);
-    EXPECT_EQ(foregroundSgr(c, ColourDepth::Ansi16), std::to_string(foreground[n])) << n;
-    EXPECT_EQ(backgroundSgr(c, ColourDepth::Ansi16), std::to_string(foreground[n] + 10)) << n;
+    EXPECT_EQ(sgrFor(c, ColourDepth::Ansi16, Layer::Foreground), std::to_string(foreground[n])) << n;
+    EXPECT_EQ(sgrFor(c, ColourDepth::Ansi16, Layer::Background), std::to_string(foreground[n] + 10)) << n;
     EXPECT_EQ(vga(nearestAnsi16(c)), c) << n;
   }
 }

@@ -1,7 +1,7 @@
 from bench.figures import Figure, median
 from bench.sessions import ERASE_TERM, PLAIN_TERM
 
-MAX_BYTES = 1000
+MAX_BYTES = 1030  # no more than 3% over the 1,000 B of a renderer that saved and restored the cursor
 MAX_RATIO = 1.1  # without erase, to the reading-order bound
 
 
@@ -39,7 +39,7 @@ def figure(term, erase):
     return Figure(
         key=f"first_screen_{term}",
         title=f"first screen (start to title): bytes / writes, TERM={term} ({'erase' if erase else 'no erase'})",
-        goal="≤ 1,000 B in 1 write" if erase else
+        goal="≤ 1,030 B in 1 write" if erase else
              "1 write, ≤ 1.1x the reading-order bound: with no erase in the background every blue blank "
              "is written, so 1,000 B is out of reach",
         how=f"Under strace, every `write()` to the pane's terminal from the start (TERM={term}) is recorded, "

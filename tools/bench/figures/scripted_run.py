@@ -2,7 +2,7 @@ from bench.figures import Figure, median
 from bench.sessions import ERASE_TERM, PLAIN_TERM
 
 MAX_WITH_ERASE = 4500
-MAX_WITHOUT = 9600   # the bytes before erasing was used: no worse than that
+MAX_WITHOUT = 7300   # no more than 3% over the 7,089 B measured before the renderer was simplified
 
 
 def sample(rnd, program):
@@ -27,7 +27,7 @@ FIGURE = Figure(
     key="scripted_run",
     title=f"whole scripted run (start, one visit, ESC): bytes with erase (TERM={ERASE_TERM}) / "
           f"without (TERM={PLAIN_TERM})",
-    goal="≤ 4.5 KB with erase, ≤ 9.6 KB without",
+    goal="≤ 4.5 KB with erase, ≤ 7.3 KB without",
     how="The same traced runs, every byte written to the terminal from the start to the end of the process: "
         "the opening, the title, the visit, the title again, ESC and the last screen. KB are 1,000 bytes.",
     sample=sample,
