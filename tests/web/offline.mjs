@@ -3,6 +3,9 @@
 // by "Gioca ancora" after a break.
 //   node offline.mjs BROWSER SITE_DIR DATA_DIR
 import assert from 'node:assert/strict';
+import {cp, mkdtemp, readFile, rm, utimes, writeFile} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 
 import {openBrowser} from './lib/browsers.mjs';
 import {serveSite} from './lib/server.mjs';
@@ -66,6 +69,8 @@ try {
   await browser.page.reload();
   await waitForScreen(browser, isTitle, {what: 'the title without the site'});
   assert.equal(site.requests.length, served, 'the server saw nothing more');
+  await browser.goto(`${site.url}index.html`);
+  await waitForScreen(browser, isTitle, {what: 'the title by its file name without the site'});
 
   step('a break while typing, then "Gioca ancora": the title');
   await browser.press('Space');
@@ -81,6 +86,45 @@ try {
   assert.equal(await again(), true, 'the "Gioca ancora" button shows');
   await browser.tap('#again');
   await waitForScreen(browser, isTitle, {what: 'the title again without the site'});
+
+  step('a new build of the site replaces the kept one, all of it');
+  const copy = await mkdtemp(join(tmpdir(), 'giroscopio-site-'));
+  try {
+    await cp(siteDir, copy, {recursive: true});
+    const newer = await serveSite(copy);
+    try {
+      await browser.goto(newer.url);
+      await waitForScreen(browser, isTitle, {what: 'the title of the copy'});
+      await browser.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 25));
+      });
+      // Built a minute later, as the server's dates tell.
+      const later = Date.now() / 1000 + 60;
+      const rebuild = async (name, change) => {
+        const file = join(copy, name);
+        await writeFile(file, change(await readFile(file, 'utf8')));
+        await utimes(file, later, later);
+      };
+      await rebuild('index.html', (text) => text.replace('<title>', '<title>Nuovo: '));
+      await rebuild('sw.js', (text) => text.replace(/const VERSION = '[^']*'/, "const VERSION = 'nuovo'"));
+      let shown = '';
+      // A browser looks for a new worker a moment after a page of its scope
+      // loads (Chromium: a second or so).
+      for (let i = 0; i < 8 && !shown.startsWith('Nuovo: '); i++) {
+        await sleep(2000);
+        await browser.page.reload();
+        shown = await browser.evaluate(() => document.title);
+      }
+      assert.equal(shown, 'Nuovo: Il Dottor Giroscopio', 'the new page after a reload or two');
+      const caches = await browser.evaluate(async () => (await caches.keys()).map((name) => name.split(' ').at(-1)));
+      assert.deepEqual(caches, ['nuovo'], 'the old version gone from its scope');
+    } finally {
+      await newer.close();
+    }
+  } finally {
+    await rm(copy, {recursive: true, force: true});
+  }
 
   assert.deepEqual(browser.faults, [], 'the page reported no fault');
   console.log(`${browserName}: ${steps} steps passed`);

@@ -30,8 +30,11 @@ self.addEventListener('activate', (event) => {
 
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
+  // The page is kept once, as the folder's own address.
+  const url = new URL(event.request.url);
+  const kept = url.pathname.endsWith('/index.html') ? new URL('./', url) : event.request;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    return (await cache.match(event.request, {ignoreSearch: true})) ?? fetch(event.request);
+    return (await cache.match(kept, {ignoreSearch: true})) ?? fetch(event.request);
   })());
 });
