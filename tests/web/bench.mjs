@@ -125,10 +125,6 @@ async function measure(name, site, floor) {
     const floorIdle = await idle(browser);
 
     await titleTime(browser, site.url);
-    await sleep(300);
-    const titleElements = await elements(browser);
-    const titleIdle = await idle(browser);
-
     // Keys typed into the name, one at a time, each after the last was shown.
     await browser.press('Space');
     await waitForScreen(browser, (rows) => rows[4] === '    NOME:', {what: 'the NOME prompt'});
@@ -161,6 +157,10 @@ async function measure(name, site, floor) {
     }
     await waitForScreen(browser, (rows) => rows[4] === CONTINUE, {timeout: 30000, what: 'the report'});
     const reportIdle = await idle(browser);
+    await titleTime(browser, site.url);
+    await sleep(300);
+    const titleElements = await elements(browser);
+    const titleIdle = await idle(browser);
 
     const version = execFileSync(browserExecutable(name), ['--version'], {stdio: ['ignore', 'pipe', 'ignore']})
                         .toString().trim();
