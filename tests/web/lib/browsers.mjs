@@ -81,6 +81,12 @@ export async function openBrowser(name, {viewport = {width: 1280, height: 720}} 
     press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
     down: (key) => page.keyboard.down(key),
     up: (key) => page.keyboard.up(key),
+    // A key pressed with a modifier held: chord('Control', 'v').
+    chord: async (modifier, key) => {
+      await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      await page.keyboard.up(modifier);
+    },
     type: (text) => page.keyboard.type(text),
     tap: (selector) => page.click(selector),
     // A finger's tap where the selector's element lies (Chromium's touch).
