@@ -31,10 +31,11 @@ const gzipped = (path) => execFileSync('gzip', ['-9', '-n', '-c', path]).length;
 
 // In the page from its first script: when the title's prompt first came into
 // #screen (performance.now() counts from the navigation's start), when each
-// frame's drawing after a key ended, and every animation frame and timer asked for.
+// frame's drawing after a key ended, and every animation frame and timer that
+// ran, whenever it was asked for.
 function instrument() {
   const marks = (window.__marks = {title: null, keyLatencies: [], key: null,
-                                   calls: {requestAnimationFrame: 0, setTimeout: 0, setInterval: 0}});
+                                   ran: {requestAnimationFrame: 0, setTimeout: 0, setInterval: 0}});
   new MutationObserver((records, observer) => {
     if (document.getElementById('screen')?.textContent.includes('Premere ESC')) {
       marks.title = performance.now();
@@ -43,22 +44,23 @@ function instrument() {
   }).observe(document, {subtree: true, childList: true, characterData: true});
   for (const name of ['setTimeout', 'setInterval']) {
     const original = window[name];
-    window[name] = function (...args) {
-      marks.calls[name]++;
-      return original.apply(this, args);
+    window[name] = function (callback, ...rest) {
+      const counted = typeof callback !== 'function' ? callback : function (...args) {
+        marks.ran[name]++;
+        return callback.apply(this, args);
+      };
+      return original.call(this, counted, ...rest);
     };
   }
   const frame = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => {
-    marks.calls.requestAnimationFrame++;
-    return frame((t) => {
-      callback(t);
-      if (marks.key !== null) {
-        marks.keyLatencies.push(performance.now() - marks.key);
-        marks.key = null;
-      }
-    });
-  };
+  window.requestAnimationFrame = (callback) => frame((t) => {
+    marks.ran.requestAnimationFrame++;
+    callback(t);
+    if (marks.key !== null) {
+      marks.keyLatencies.push(performance.now() - marks.key);
+      marks.key = null;
+    }
+  });
   window.addEventListener('keydown', (e) => (marks.key = e.timeStamp), true);
 }
 
@@ -73,13 +75,13 @@ async function titleTime(browser, url) {
   return title;
 }
 
-// Frames and timers asked for while the page waits, over IDLE_MS.
+// Frames and timers that ran while the page waits, over IDLE_MS.
 async function idle(browser) {
   await sleep(200);
-  await browser.evaluate(() => Object.keys(window.__marks.calls).forEach((k) => (window.__marks.calls[k] = 0)));
+  await browser.evaluate(() => Object.keys(window.__marks.ran).forEach((k) => (window.__marks.ran[k] = 0)));
   await sleep(IDLE_MS);
-  const calls = await browser.evaluate(() => window.__marks.calls);
-  return {frames: calls.requestAnimationFrame, timers: calls.setTimeout + calls.setInterval};
+  const ran = await browser.evaluate(() => window.__marks.ran);
+  return {frames: ran.requestAnimationFrame, timers: ran.setTimeout + ran.setInterval};
 }
 
 const elements = (browser) => browser.evaluate(() => document.getElementsByTagName('*').length);
