@@ -21,7 +21,7 @@ function step(what) {
 
 const title = await expectedScreen(dataDir, 'title');
 const isTitle = (rows) => rows.join('\n') + '\n' === title;
-const site = await serveSite(siteDir);
+const site = await serveSite(siteDir, {noStore: true});
 const browser = await openBrowser(browserName);
 let siteOpen = true;
 try {
@@ -91,7 +91,7 @@ try {
   const copy = await mkdtemp(join(tmpdir(), 'giroscopio-site-'));
   try {
     await cp(siteDir, copy, {recursive: true});
-    const newer = await serveSite(copy);
+    const newer = await serveSite(copy, {noStore: true});
     try {
       await browser.goto(newer.url);
       await waitForScreen(browser, isTitle, {what: 'the title of the copy'});

@@ -2,6 +2,8 @@
 // files by path, a content type by extension, a Last-Modified date that a
 // later request may check, no other headers.
 //   missing: paths it answers with 404, as if they were not there
+//   noStore: tells the browser to keep nothing in its HTTP cache, so that
+//            what the page has without the server is only what it kept itself
 import {createServer} from 'node:http';
 import {readFile, stat} from 'node:fs/promises';
 import {extname, join, normalize} from 'node:path';
@@ -18,7 +20,7 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-export async function serveSite(root, {missing = []} = {}) {
+export async function serveSite(root, {missing = [], noStore = false} = {}) {
   const requests = [];
   const sent = [];  // the paths answered with a whole file
   const server = createServer(async (req, res) => {
@@ -36,7 +38,7 @@ export async function serveSite(root, {missing = []} = {}) {
       }
       const body = await readFile(file);
       res.writeHead(200, {'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-                          'Last-Modified': modified.toUTCString()});
+                          'Last-Modified': modified.toUTCString(), ...(noStore ? {'Cache-Control': 'no-store'} : {})});
       res.end(body);
       sent.push(path);
     } catch {
