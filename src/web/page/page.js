@@ -41,6 +41,7 @@
   let cursor = 0;            // the cursor's cell, shown or not
   let cursorShown = false;
   let paintedCursorRow = -1;
+  let paintedCursor = -1;
   let frame = 0;
 
   const colour = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
@@ -92,9 +93,12 @@
     }
     for (const r of dirty) paintRow(r);
     dirty.clear();
-    keysInput.style.setProperty('--row', Math.floor(cursor / COLS));
-    keysInput.style.setProperty('--col', cursor % COLS);
-    if (keyboardUp) keepCursorInView();
+    if (cursor !== paintedCursor) {
+      paintedCursor = cursor;
+      keysInput.style.setProperty('--row', Math.floor(cursor / COLS));
+      keysInput.style.setProperty('--col', cursor % COLS);
+      if (keyboardUp) keepCursorInView();
+    }
   }
 
   // What the screen says, read out through the log: at every wait for a

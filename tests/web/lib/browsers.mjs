@@ -89,9 +89,14 @@ export async function openBrowser(name, {viewport = {width: 1280, height: 720}} 
     },
     type: (text) => page.keyboard.type(text),
     tap: (selector) => page.click(selector),
-    // A finger's tap where the selector's element lies (Chromium's touch).
+    // A finger's tap where the selector's element lies, once scrolled into
+    // sight (Chromium's touch).
     touch: async (selector) => {
-      const box = await (await page.$(selector)).boundingBox();
+      // What was typed is drawn first, and the page scrolled to it.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const element = await page.$(selector);
+      await element.scrollIntoView();
+      const box = await element.boundingBox();
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     },
     resize: (width, height, more = {}) => page.setViewport({width, height, ...more}),
