@@ -21,7 +21,11 @@ const YELLOW = 'rgb(255, 255, 85)';
 // a screen shown briefly is seen however slowly the test polls. Stands in
 // for the Web Share API and the clipboard, keeping what they were given.
 function instrument() {
-  window.__loaded = (window.__loaded ?? 0) + 1;
+  // Loads of the page in this tab, kept across a reload (a blank page has
+  // no storage).
+  if (location.protocol === 'http:') {
+    sessionStorage.setItem('loads', String(Number(sessionStorage.getItem('loads') ?? 0) + 1));
+  }
   window.__flashes = 0;
   document.addEventListener('animationstart', (e) => {
     if (e.animationName === 'flash') window.__flashes++;
@@ -135,6 +139,7 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   await browser.press('Space');
   await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'the NOME prompt'});
   assert.equal(await lastSaid(), 'IL DOTTOR GIROSCOPIO Studio medico, Genova\nBuon giorno. Si sieda e riempia la scheda.\nNOME:');
+  const saidAtPrompt = await saidTexts(browser);
   assert.equal((await cellColours(browser, 5, 11)).cursor, true, 'the cursor after the prompt');
   assert.equal(await browser.evaluate(() => getComputedStyle(document.querySelector('#screen .cursor')).animationName),
                'blink', 'the cursor blinks');
@@ -164,6 +169,8 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   // Overwrite still: Shift+Insert did not switch the insert mode on.
   await browser.type('a');
   await waitForScreen(browser, rowIs(5, '    NOME: maria'), {what: 'the pasted name, mended'});
+  await sleep(100);
+  assert.deepEqual(await saidTexts(browser), saidAtPrompt, 'nothing typed is read out: the input says it');
   await browser.press('Enter');
   await waitForScreen(browser, rowIs(6, ' COGNOME:'), {what: 'COGNOME'});
   assert.equal(await lastSaid(), 'NOME: MARIA\nCOGNOME:', 'the name as the card writes it again, and the next prompt');
@@ -270,6 +277,6 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   await browser.evaluate(() => document.getElementById('keys').focus());
   await browser.press('Space');
   await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'a card in the new game'});
-  assert.equal(await browser.evaluate(() => window.__loaded), 1, 'the page was never loaded again');
+  assert.equal(await browser.evaluate(() => sessionStorage.getItem('loads')), '1', 'the page was never loaded again');
   assert.ok(browser.requests.some((url) => url.endsWith('/giroscopio.wasm')), 'the requests were seen');
 });
