@@ -64,10 +64,17 @@ std::optional<char> letterOf(const BrowserKey& k, std::optional<char32_t> ch) {
   return std::nullopt;
 }
 
+// Ctrl+V and Shift+Insert paste, Ctrl+Insert copies, as everywhere on a
+// desktop: the browser's, so that a paste arrives as text to be typed.
+bool clipboardKey(const BrowserKey& k) {
+  if (k.key == "Insert") return k.shift != k.ctrl;
+  return k.ctrl && !k.alt && k.code == "KeyV";
+}
+
 }  // namespace
 
 std::string browserKeyText(const BrowserKey& k) {
-  if (k.meta) return {};
+  if (k.meta || clipboardKey(k)) return {};
   for (const NamedKey& named : kNamedKeys)
     if (k.key == named.name) return std::string(named.text);
   for (const NamedScan& named : kNamedScans)

@@ -13,11 +13,13 @@ struct BrowserKey {
   bool ctrl = false;
   bool alt = false;
   bool meta = false;
+  bool shift = false;
 };
 
 // The key text, or the empty text for a key the program has no use for
 // (a modifier alone, a dead key, a character outside code page 437, a
-// shortcut of the browser with Meta).
+// shortcut of the browser with Meta, the keys that paste or copy, which the
+// page leaves to the browser).
 std::string browserKeyText(const BrowserKey& k);
 
 }  // namespace giro

@@ -14,8 +14,8 @@
 EM_JS(void, pageAttach, (void* host, char* keyName, char* keyCode), {
   Module.page.attach(host, keyName, keyCode);
 });
-EM_JS(void, pageShow, (const std::uint32_t* changes, int count, int cursor), {
-  Module.page.show(HEAPU32.subarray(changes >> 2, (changes >> 2) + count * 4), cursor);
+EM_JS(void, pageShow, (const std::uint32_t* changes, int count, int cursor, int cursorShown), {
+  Module.page.show(HEAPU32.subarray(changes >> 2, (changes >> 2) + count * 4), cursor, cursorShown !== 0);
 });
 EM_JS(void, pageBell, (), { Module.page.bell(); });
 EM_JS(void, pageEnd, (int status), { Module.page.end(status); });
@@ -30,7 +30,7 @@ namespace giro {
 namespace {
 
 // The modifier bits as page.js sends them.
-constexpr int kCtrl = 1, kAlt = 2, kMeta = 4;
+constexpr int kCtrl = 1, kAlt = 2, kMeta = 4, kShift = 8;
 
 std::uint32_t packed(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
@@ -49,12 +49,14 @@ void flush(WebHost& h, const Console& con) {
     changes.insert(changes.end(), {static_cast<std::uint32_t>(i), now.glyph, now.fg, now.bg});
   }
   h.drawn = true;
-  // Column 81, a pending wrap, shows the cursor on the row's last cell.
+  // Column 81, a pending wrap, shows the cursor on the row's last cell. The
+  // page keeps its input over the cursor's cell, shown or not.
   const int col = s.col > kCols ? kCols : s.col;
-  const int cursor = s.cursorVisible ? (s.row - 1) * kCols + (col - 1) : -1;
-  if (changes.empty() && cursor == h.cursorIndex) return;
+  const int cursor = (s.row - 1) * kCols + (col - 1);
+  if (changes.empty() && cursor == h.cursorIndex && s.cursorVisible == h.cursorShown) return;
   h.cursorIndex = cursor;
-  pageShow(changes.data(), static_cast<int>(changes.size() / 4), cursor);
+  h.cursorShown = s.cursorVisible;
+  pageShow(changes.data(), static_cast<int>(changes.size() / 4), cursor, s.cursorVisible ? 1 : 0);
 }
 
 int waitOnPage(WebHost& h, Console& con, Wait w) {
@@ -86,9 +88,9 @@ void openWebHost(WebHost& h, Console& con) {
 bool takePageKey(WebHost& h, int modifiers) {
   h.keyName.back() = '\0';
   h.keyCode.back() = '\0';
-  const std::string text =
-      browserKeyText(BrowserKey{h.keyName.data(), h.keyCode.data(), (modifiers & kCtrl) != 0,
-                                (modifiers & kAlt) != 0, (modifiers & kMeta) != 0});
+  const std::string text = browserKeyText(BrowserKey{h.keyName.data(), h.keyCode.data(),
+                                                     (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0,
+                                                     (modifiers & kMeta) != 0, (modifiers & kShift) != 0});
   if (text.empty() || h.con == nullptr) return false;
   typeKey(*h.con, text);
   return true;

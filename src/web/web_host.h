@@ -21,8 +21,9 @@ struct PageCell {
 struct WebHost {
   Console* con = nullptr;  // the console the page's keys go to
   std::array<PageCell, kRows * kCols> shown{};
-  bool drawn = false;  // the page has had a whole screen at least once
-  int cursorIndex = -1;
+  bool drawn = false;    // the page has had a whole screen at least once
+  int cursorIndex = -1;  // the cursor's cell, row by row from 0
+  bool cursorShown = false;
   // Where the page writes a key's KeyboardEvent.key and .code, in UTF-8,
   // before it hands the key over.
   std::array<char, 64> keyName{};

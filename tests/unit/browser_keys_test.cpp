@@ -53,6 +53,10 @@ TEST(BrowserKeys, EventsGiveTheTerminalsKeyTexts) {
       {"PgUp", {"PageUp", "PageUp"}, "\0\x49"s},
       {"PgDn", {"PageDown", "PageDown"}, "\0\x51"s},
       {"Ins", {"Insert", "Insert"}, "\0\x52"s},
+      {"Ctrl+Shift+Insert, no clipboard's key", {"Insert", "Insert", true, false, false, true}, "\0\x52"s},
+      {"Ctrl+B, beside the paste's V", {"b", "KeyB", true}, "\x02"},
+      {"Alt+V", {"v", "KeyV", false, true}, "\0\x2f"s},
+      {"a capital V with Shift", {"V", "KeyV", false, false, false, true}, "V"},
       {"Del", {"Delete", "Delete"}, "\0\x53"s},
       {"Alt+Q", {"q", "KeyQ", false, true}, "\0\x10"s},
       {"Alt+M", {"m", "KeyM", false, true}, "\0\x32"s},
@@ -78,6 +82,11 @@ TEST(BrowserKeys, KeysWithoutUseGiveNothing) {
       {"a control character's glyph", {"\xe2\x98\xba", ""}, ""},
       {"Ctrl with a digit", {"1", "Digit1", true}, ""},
       {"Meta with a letter: the browser's shortcut", {"c", "KeyC", false, false, true}, ""},
+      {"Ctrl+V: a paste", {"v", "KeyV", true}, ""},
+      {"Ctrl+Shift+V: a paste as plain text", {"V", "KeyV", true, false, false, true}, ""},
+      {"Ctrl+V on a Cyrillic layout", {"\xd0\xbc", "KeyV", true}, ""},
+      {"Shift+Insert: a paste", {"Insert", "Insert", false, false, false, true}, ""},
+      {"Ctrl+Insert: a copy", {"Insert", "Insert", true}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(browserKeyText(c.key), c.text) << c.what;
 }

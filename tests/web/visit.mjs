@@ -1,28 +1,35 @@
-// A whole visit in a real browser, by keyboard, over a local static server:
-// the title, the card, three answers, the thinking, the report, the title
-// again and the end; then a new game from the "Gioca ancora" button.
+// A whole visit in a real browser by keyboard alone, over a local static
+// server: the title, the card (a paste among the typing), three answers,
+// the thinking, the report read out and shared, the title again and the
+// end; a new game from "Gioca ancora" in the same page, a break, and a new
+// game after it.
 //   node visit.mjs BROWSER SITE_DIR DATA_DIR
 import assert from 'node:assert/strict';
 
-import {openBrowser} from './lib/browsers.mjs';
-import {serveSite} from './lib/server.mjs';
-import {cellColours, expectedScreen, screenRows, screenText, waitForScreen} from './lib/screen.mjs';
+import {
+  CONTINUE, THINKING, answerQuestions, drawn, eventually, leaveReport, rowIs, runBrowserTest, sleep, waitReport,
+} from './lib/run.mjs';
+import {cellColours, expectedScreen, saidTexts, screenRows, screenText, waitForScreen} from './lib/screen.mjs';
 import {askedForm, writtenTexts} from './lib/texts.mjs';
 
-const [browserName, siteDir, dataDir] = process.argv.slice(2);
 const BLUE = 'rgb(0, 0, 170)';
 const BLACK = 'rgb(0, 0, 0)';
-const TITLE_PROMPT = '  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare.';
-const ANSWERS = ['         1) SI', '         2) NO', '         3) POCO/TALVOLTA'];
-const THINKING = ' '.repeat(30) + 'MUMBLE, MUMBLE...';
-const CONTINUE = ' '.repeat(23) + 'PREMERE UN TASTO PER CONTINUARE';
+const YELLOW = 'rgb(255, 255, 85)';
 
 // Counts the page's timers and animation frames from its first script on,
 // and the flashes of its bell; keeps row 10 as each frame left it, so that
-// a screen shown briefly is seen however slowly the test polls.
-function countCalls() {
+// a screen shown briefly is seen however slowly the test polls. Stands in
+// for the Web Share API and the clipboard, keeping what they were given.
+function instrument() {
+  // Loads of the page in this tab, kept across a reload (a blank page has
+  // no storage).
+  if (location.protocol === 'http:') {
+    sessionStorage.setItem('loads', String(Number(sessionStorage.getItem('loads') ?? 0) + 1));
+  }
   window.__flashes = 0;
-  document.addEventListener('animationstart', () => window.__flashes++, true);
+  document.addEventListener('animationstart', (e) => {
+    if (e.animationName === 'flash') window.__flashes++;
+  }, true);
   window.__row10 = [];
   window.__calls = {setTimeout: 0, setInterval: 0, requestAnimationFrame: 0};
   for (const name of Object.keys(window.__calls)) {
@@ -38,18 +45,26 @@ function countCalls() {
     const row = document.querySelectorAll('#screen > div')[9];
     if (row) window.__row10.push(row.textContent.replace(/ +$/, ''));
   });
+  window.__shared = [];
+  window.__copied = [];
+  window.__clipboard = navigator.clipboard;
+  Object.defineProperty(navigator, 'share', {
+    configurable: true,
+    value: async (data) => {
+      window.__shared.push(data);
+    },
+  });
+  Object.defineProperty(navigator, 'clipboard', {
+    configurable: true,
+    value: {writeText: async (text) => window.__copied.push(text)},
+  });
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-let steps = 0;
-function step(what) {
-  steps++;
-  console.log(`${browserName}: ${what}`);
-}
+// What Ctrl+V will paste, through the browser's own clipboard.
+const copy = async (browser, text) =>
+  assert.equal(await browser.evaluate((t) => window.__clipboard.writeText(t).then(() => 'copied'), text), 'copied');
 
-const site = await serveSite(siteDir);
-const browser = await openBrowser(browserName);
-try {
+await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   const title = await expectedScreen(dataDir, 'title');
   const card = await expectedScreen(dataDir, 'card');
   const isTitle = (rows) => rows.join('\n') + '\n' === title;
@@ -57,16 +72,32 @@ try {
   const texts = await writtenTexts(dataDir);
   const questions = texts.groups[1].map(([question]) => askedForm(question));
   const diagnoses = texts.leadIns.map(([diagnosis]) => diagnosis);
+  const focused = () => browser.evaluate(() => document.activeElement.id);
+  const lastSaid = async () => (await saidTexts(browser)).at(-1);
 
-  await browser.addInitScript(countCalls);
+  await browser.addInitScript(instrument);
   await browser.goto(site.url);
-  step('the title, on blue');
+  step('the title, on blue, read out in words');
   await waitForScreen(browser, isTitle, {what: 'the title'});
   for (const [row, col] of [[1, 1], [2, 3], [7, 28], [13, 50], [25, 80]]) {
     assert.equal((await cellColours(browser, row, col)).bg, BLUE, `background at row ${row}, col ${col}`);
   }
   assert.equal((await cellColours(browser, 7, 28)).fg, 'rgb(0, 170, 0)', 'the frame starts in green');
+  assert.equal((await cellColours(browser, 7, 30)).fg, 'rgb(0, 170, 170)', 'the third star in cyan');
   assert.equal((await cellColours(browser, 2, 3)).fg, 'rgb(170, 0, 170)', 'the prompt is magenta');
+  assert.deepEqual(await eventually(() => saidTexts(browser), (said) => said.length > 0),
+                   ['Premere ESC per terminare, qualsiasi altro tasto per farsi visitare.\nIL DOTTOR\nGIROSCOPIO']);
+
+  step('the screen is rows of text, a span only where the colour changes');
+  const shape = await browser.evaluate(() => {
+    const rows = [...document.querySelectorAll('#screen > div')];
+    return {rows: rows.length, prompt: rows[1].children.length, blank: rows[20].childNodes.length,
+            frameTop: rows[6].children.length, elements: document.querySelectorAll('*').length};
+  });
+  // The prompt is one run of magenta; the top of the frame 23 stars in 21
+  // runs: its first two both green, two in the middle both bright white.
+  assert.deepEqual({...shape, elements: undefined}, {rows: 25, prompt: 1, blank: 1, frameTop: 21, elements: undefined});
+  assert.ok(shape.elements <= 200, `at most 200 elements on the title, not ${shape.elements}`);
 
   step('idle on the title: no timer, no animation frame');
   await sleep(200);
@@ -75,19 +106,51 @@ try {
   assert.deepEqual(await browser.evaluate(() => window.__calls),
                    {setTimeout: 0, setInterval: 0, requestAnimationFrame: 0});
 
-  step('the card, typed');
+  step('the screen has the focus, visibly; Shift+Tab leaves it for "Suono", Tab comes back');
+  // Headless Firefox's window never has the focus, so nothing there shows
+  // as focused and no key presses a button: the rings and the keys on a
+  // button are seen in Chromium.
+  const ringed = browser.name === 'chromium';
+  assert.equal(await focused(), 'keys');
+  if (ringed) {
+    assert.equal(await browser.evaluate(() => getComputedStyle(document.getElementById('screen')).outlineColor), YELLOW,
+                 'the screen is ringed');
+  }
+  await browser.chord('Shift', 'Tab');
+  assert.equal(await focused(), 'sound');
+  if (ringed) {
+    assert.equal(await browser.evaluate(() => getComputedStyle(document.getElementById('sound')).outlineColor), YELLOW,
+                 'the focused button is ringed');
+  }
+  if (ringed) {
+    await browser.press('Space');
+    assert.equal(await browser.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed')), 'false',
+                 'Space switched the sound off');
+    await browser.press('Enter');
+    assert.equal(await browser.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed')), 'true',
+                 'Enter switched it on again');
+  }
+  for (let i = 0; i < 4 && (await focused()) !== 'keys'; i++) await browser.press('Tab');
+  assert.equal(await focused(), 'keys', 'Tab after "Aiuto" is back on the screen');
+  await sleep(200);
+  assert.equal(await screenText(browser), title, 'none of these keys reached the game');
+
+  step('the card, typed; a paste as typing; Ctrl+V and Shift+Insert are not keys of the game');
   await browser.press('Space');
-  const rowIs = (row, text) => (rows) => rows[row - 1] === text;
   await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'the NOME prompt'});
+  assert.equal(await lastSaid(), 'IL DOTTOR GIROSCOPIO Studio medico, Genova\nBuon giorno. Si sieda e riempia la scheda.\nNOME:');
+  const saidAtPrompt = await saidTexts(browser);
   assert.equal((await cellColours(browser, 5, 11)).cursor, true, 'the cursor after the prompt');
-  // One key redraws only what it changed: its cell, and the cursor's move.
+  assert.equal(await browser.evaluate(() => getComputedStyle(document.querySelector('#screen .cursor')).animationName),
+               'blink', 'the cursor blinks');
+  // One key redraws only the row it changed.
   await browser.evaluate(() => {
     window.__touched = new Set();
-    const cells = [...document.querySelectorAll('#screen span')];
+    const rows = [...document.querySelectorAll('#screen > div')];
     new MutationObserver((records) => {
       for (const r of records) {
-        const cell = r.target.nodeType === Node.TEXT_NODE ? r.target.parentElement : r.target;
-        window.__touched.add(cells.indexOf(cell.closest('span')));
+        const node = r.target.nodeType === Node.TEXT_NODE ? r.target.parentElement : r.target;
+        window.__touched.add(rows.findIndex((row) => row.contains(node)));
       }
     }).observe(document.getElementById('screen'),
                {subtree: true, childList: true, characterData: true, attributes: true});
@@ -95,123 +158,125 @@ try {
   await browser.type('m');
   await waitForScreen(browser, rowIs(5, '    NOME: m'), {what: 'the first letter'});
   await sleep(100);
-  assert.deepEqual(await browser.evaluate(() => [...window.__touched].sort((a, b) => a - b)), [4 * 80 + 10, 4 * 80 + 11],
-                   'a letter touches its cell and the next, where the cursor goes');
-  const lines = [['aria', 6, ' COGNOME:'], ['rossi', 7, "    ETA':"], ['42', 8, '   SESSO: M/F']];
-  for (const [text, row, next] of lines) {
+  assert.deepEqual(await browser.evaluate(() => [...window.__touched]), [4], 'a letter touches its row alone');
+  await copy(browser, 'xria');
+  await browser.chord('Control', 'v');
+  await waitForScreen(browser, rowIs(5, '    NOME: mxria'), {what: 'the paste, typed'});
+  await copy(browser, '');
+  await browser.press('Home');
+  await browser.press('ArrowRight');
+  await browser.chord('Shift', 'Insert');
+  // Overwrite still: Shift+Insert did not switch the insert mode on.
+  await browser.type('a');
+  await waitForScreen(browser, rowIs(5, '    NOME: maria'), {what: 'the pasted name, mended'});
+  await sleep(100);
+  assert.deepEqual(await saidTexts(browser), saidAtPrompt, 'nothing typed is read out: the input says it');
+  await browser.press('Enter');
+  await waitForScreen(browser, rowIs(6, ' COGNOME:'), {what: 'COGNOME'});
+  assert.equal(await lastSaid(), 'NOME: MARIA\nCOGNOME:', 'the name as the card writes it again, and the next prompt');
+  for (const [text, row, next] of [['rossi', 7, "    ETA':"], ['42', 8, '   SESSO: M/F']]) {
     await browser.type(text);
     await browser.press('Enter');
     await waitForScreen(browser, rowIs(row, next), {what: next.trim()});
   }
   await browser.type('f');
   await waitForScreen(browser, rowIs(11, ' In quale di queste categorie si riconosce?'), {what: 'the categories'});
+  const menu = await lastSaid();
+  assert.equal(menu, 'SESSO: F\nIn quale di queste categorie si riconosce?\n1) DISOCCUPATO\n2) STUDENTE\n' +
+               '3) LIBERO PROFESSIONISTA\n4) DIPENDENTE\n5) CASALINGA/O', 'the choice written, and the menu');
   await browser.type('3');
   await waitForScreen(browser, (rows) => rows.join('\n') + '\n' === card, {what: 'the card as expected'});
   assert.equal((await cellColours(browser, 5, 11)).cursor, false, 'no cursor once the lines are typed');
 
-  step('three questions, three answers');
+  step('three questions, three answers, each read out with its answers');
   await browser.type('1');
-  const asked = [];
-  for (const answer of ['1', '2', '3']) {
-    const rows = await waitForScreen(browser, (r) =>
-      r[7].trim() !== '' && !asked.includes(r[7].trim()) && r.slice(9, 12).join('\n') === ANSWERS.join('\n'),
-      {what: `question ${asked.length + 1}`});
-    asked.push(rows[7].trim());
-    assert.ok(questions.includes(asked.at(-1)), `a question of the group: ${asked.at(-1)}`);
-    await browser.type(answer);
-  }
+  const asked = await answerQuestions(browser, async (i) => {
+    const said = await lastSaid();
+    assert.match(said, /\?\n1\) SI\n2\) NO\n3\) POCO\/TALVOLTA$/, `question ${i + 1} read out: ${said}`);
+    await browser.type(String(i + 1));
+  });
+  for (const question of asked) assert.ok(questions.includes(question), `a question of the group: ${question}`);
 
   step('the thinking pause');
   const thought = () => browser.evaluate((text) => window.__row10.includes(text), THINKING);
-  for (let i = 0; i < 400 && !(await thought()); i++) await sleep(25);
-  assert.ok(await thought(), 'MUMBLE, MUMBLE... in full on row 10');
+  assert.ok(await eventually(thought, (x) => x, {timeout: 10000}), 'MUMBLE, MUMBLE... in full on row 10');
 
-  step('the report with the bill');
-  const report = await waitForScreen(browser, (rows) => rows[4] === CONTINUE && /Mi deve £ \d+\.$/.test(
-      rows.slice(9).filter((r) => r !== '').join(' ')), {timeout: 30000, what: 'the report'});
+  step('the report with the bill, read out and shared as the screen shows it');
+  const report = await waitReport(browser);
   const text = report.slice(9).filter((r) => r !== '').join(' ');
   assert.match(text, / Sig\.ra MARIA ROSSI, si può accomodare dalla mia segretaria\. Mi deve £ [5-9]0000\.$/);
   assert.ok(diagnoses.some((leadIn) => text.startsWith(` ${leadIn} `)), `a diagnosis's lead-in opens: ${text}`);
   assert.equal(report[1], '               * IL DOTTOR GIROSCOPIO * Studio medico, Genova *');
+  assert.equal(report[4], CONTINUE);
+  const spoken = (await eventually(lastSaid, (s) => s.includes('Mi deve'))).split('\n');
+  assert.deepEqual(spoken.slice(0, 2), ['IL DOTTOR GIROSCOPIO Studio medico, Genova', CONTINUE.trim()]);
+  assert.equal(spoken.slice(2).join(' '), text.trim(), 'the report read out');
+  assert.equal(await browser.evaluate(() => document.getElementById('share').hidden), false, '"Condividi" shows');
+  await browser.chord('Shift', 'Tab');
+  await browser.chord('Shift', 'Tab');
+  assert.equal(await focused(), 'share', 'before "Suono" in the focus order');
+  const pressShare = () => (ringed ? browser.press('Enter') : browser.tap('#share'));
+  await pressShare();
+  assert.deepEqual(await eventually(() => browser.evaluate(() => window.__shared), (s) => s.length > 0),
+                   [{text: text.trim()}], 'the Web Share API had the report');
+  await browser.evaluate(() => delete navigator.share);
+  await pressShare();
+  assert.deepEqual(await eventually(() => browser.evaluate(() => window.__copied), (s) => s.length > 0),
+                   [text.trim()], 'without it the clipboard had it');
+  assert.equal(await browser.evaluate(() => document.getElementById('status').textContent),
+               'Referto copiato negli appunti.');
+  assert.ok(isTitle(await screenRows(browser)) === false, 'sharing is no key of the game');
+  await browser.evaluate(() => document.getElementById('keys').focus());
 
   step('back to the title');
-  // The report's last wait swallows its first polls' keys: press until it goes.
-  for (let i = 0; i < 40 && !isTitle(await screenRows(browser)); i++) {
-    await browser.press('Space');
-    await sleep(250);
-  }
-  await waitForScreen(browser, isTitle, {what: 'the title again'});
+  await leaveReport(browser, () => browser.press('Space'), isTitle);
+  assert.equal(await browser.evaluate(() => document.getElementById('share').hidden), true, '"Condividi" is gone');
 
-  step('ESC: the end, in the standard colours');
+  step('ESC: the end, in the standard colours, with the game\'s buttons disabled');
   await browser.press('Escape');
-  await waitForScreen(browser, isTitle, {what: 'the last screen'});
-  await browser.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
-  const again = async () => browser.evaluate(() => !document.getElementById('again').hidden);
-  for (let i = 0; i < 40 && !(await again()); i++) await sleep(25);
-  assert.equal(await again(), true, 'the "Gioca ancora" button shows');
+  const again = () => browser.evaluate(() => !document.getElementById('again').hidden);
+  assert.equal(await eventually(again), true, 'the "Gioca ancora" button shows');
+  await drawn(browser);
   assert.equal((await cellColours(browser, 1, 1)).bg, BLACK, 'the background in the standard colours');
   assert.equal((await cellColours(browser, 3, 1)).cursor, true, 'the cursor shows below the prompt');
+  assert.deepEqual(await browser.evaluate(() => [...document.querySelectorAll('#buttons button')].map((b) => b.disabled)),
+                   new Array(10).fill(true), 'every key button disabled');
+  assert.equal(await browser.evaluate(() => getComputedStyle(document.querySelector('#buttons button')).color),
+               'rgb(136, 136, 136)', 'and greyed');
+  assert.equal(await browser.evaluate(() => document.getElementById('status').textContent),
+               'La visita è finita: «Gioca ancora» ne comincia una nuova.');
   await browser.press('Space');
   await sleep(300);
   assert.equal(await screenText(browser), title, 'keys do nothing once ended');
 
-  step('"Gioca ancora" starts again; the ESC button ends it');
+  step('"Gioca ancora" starts again in the same page; the ESC button ends it');
   await browser.tap('#again');
-  await waitForScreen(browser, (rows) => isTitle(rows), {what: 'a new title'});
-  for (let i = 0; i < 40 && (await cellColours(browser, 1, 1)).bg !== BLUE; i++) await sleep(25);
-  assert.equal((await cellColours(browser, 1, 1)).bg, BLUE, 'blue again');
+  await waitForScreen(browser, isTitle, {what: 'a new title'});
+  assert.equal(await eventually(async () => (await cellColours(browser, 1, 1)).bg, (bg) => bg === BLUE), BLUE, 'blue again');
+  assert.equal(await browser.evaluate(() => document.querySelector('#buttons button').disabled), false, 'buttons live again');
   await browser.tap('#buttons button[data-key="Escape"]');
-  for (let i = 0; i < 40 && !(await again()); i++) await sleep(25);
-  assert.equal(await again(), true, 'the ESC button ends the game');
+  assert.equal(await eventually(again), true, 'the ESC button ends the game');
 
-  step('a phone: the grid fits, a tap brings the keyboard, the bell flashes without sound');
-  await browser.resize(390, 844);
+  step('a break while typing; "Gioca ancora" after it plays again in the same page');
   await browser.tap('#again');
-  await waitForScreen(browser, isTitle, {what: 'the title on a phone'});
-  const fit = await browser.evaluate(() => {
-    const box = document.getElementById('screen').getBoundingClientRect();
-    const rows = [...document.querySelectorAll('#screen > div')].map((row) => {
-      const first = row.firstElementChild.getBoundingClientRect();
-      const last = row.lastElementChild.getBoundingClientRect();
-      return {oneLine: first.top === last.top, height: row.getBoundingClientRect().height};
-    });
-    const buttons = [...document.querySelectorAll('#controls button:not([hidden])')].map((b) => b.getBoundingClientRect());
-    return {left: box.left, right: box.right, bottom: box.bottom, rows: rows.length,
-            buttonsInside: buttons.every((b) => b.left >= 0 && b.right <= innerWidth && b.bottom <= innerHeight),
-            oneLine: rows.every((r) => r.oneLine),
-            heights: Math.max(...rows.map((r) => r.height)) - Math.min(...rows.map((r) => r.height))};
-  });
-  assert.deepEqual(fit.rows, 25);
-  assert.ok(fit.left >= 0 && fit.right <= 390 && fit.bottom <= 844, `the grid within the window: ${JSON.stringify(fit)}`);
-  assert.ok(fit.oneLine, 'every row of 80 cells on one line');
-  assert.ok(fit.buttonsInside, 'every button within the window');
-  assert.ok(fit.heights < 0.5, `every row as high as the others, within ${fit.heights} px`);
-  await browser.tap('#mute');
-  await browser.tap('#screen');
-  assert.equal(await browser.evaluate(() => document.activeElement.id), 'keys', 'a tap focuses the input');
-  const flashes = await browser.evaluate(() => window.__flashes);
-  await browser.evaluate(() => {
-    const input = document.getElementById('keys');
-    input.value = 'x';
-    input.dispatchEvent(new InputEvent('input', {data: 'x', inputType: 'insertText', bubbles: true}));
-  });
-  await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'the card from the phone keyboard'});
-  // The flash's animation starts with a frame after the drawing's.
-  const flashed = async () => (await browser.evaluate(() => window.__flashes)) - flashes;
-  for (let i = 0; i < 40 && (await flashed()) === 0; i++) await sleep(25);
-  assert.equal(await flashed(), 1, 'the bell flashed once');
-  await browser.tap('#buttons button[data-key="5"]');
-  await waitForScreen(browser, rowIs(5, '    NOME: 5'), {what: 'the 5 button typed'});
-
-  assert.deepEqual(browser.faults, [], 'the page reported no fault');
-  assert.deepEqual(browser.requests.filter((url) => !url.startsWith(site.url)), [], 'nothing from another host');
+  await waitForScreen(browser, isTitle, {what: 'a new title'});
+  await browser.evaluate(() => document.getElementById('keys').focus());
+  await browser.press('Space');
+  await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'the NOME prompt'});
+  await browser.type('lu');
+  await waitForScreen(browser, rowIs(5, '    NOME: lu'), {what: 'the name'});
+  await browser.chord('Control', 'c');
+  await waitForScreen(browser, (rows) => rows[4] === '    NOME: lu*Break*' && rows[5] === 'Hit any key to return to system',
+                      {what: 'the break'});
+  assert.equal(await eventually(lastSaid, (s) => s.includes('Break')), '*Break*\nHit any key to return to system',
+               'the break read out, not the name again');
+  await browser.press('Space');
+  assert.equal(await eventually(again), true, '"Gioca ancora" after the break');
+  await browser.tap('#again');
+  await waitForScreen(browser, isTitle, {what: 'the title after the break'});
+  await browser.evaluate(() => document.getElementById('keys').focus());
+  await browser.press('Space');
+  await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'a card in the new game'});
+  assert.equal(await browser.evaluate(() => sessionStorage.getItem('loads')), '1', 'the page was never loaded again');
   assert.ok(browser.requests.some((url) => url.endsWith('/giroscopio.wasm')), 'the requests were seen');
-  console.log(`${browserName}: ${steps} steps passed`);
-} catch (e) {
-  console.error(`${browserName}: FAILED at step ${steps}: ${e.message}`);
-  if (browser.faults.length) console.error(browser.faults.join('\n'));
-  process.exitCode = 1;
-} finally {
-  await browser.close();
-  await site.close();
-}
+});

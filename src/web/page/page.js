@@ -1,72 +1,201 @@
-// The page of Il Dottor Giroscopio: the grid of cells the program draws
-// into, the keys it reads, its bell, its waits and its end. The program
-// itself runs in the WebAssembly module; this is its host's page side.
+// The page of Il Dottor Giroscopio: the screen the program draws into, the
+// keys it reads, its bell, its waits and its end, with what a page adds for
+// its players: what the screen says read out, a paste, help, sharing the
+// report. The program itself runs in the WebAssembly module.
 'use strict';
 
 (() => {
   const ROWS = 25;
   const COLS = 80;
   // The modifier bits the module expects.
-  const CTRL = 1, ALT = 2, META = 4;
+  const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
+  // The bell's flash at most this often (three flashes a second at most).
+  const FLASH_GAP_MS = 340;
+  const TONE_SECONDS = 0.12;
 
-  const screen = document.getElementById('screen');
-  const keysInput = document.getElementById('keys');
-  const muteButton = document.getElementById('mute');
-  const againButton = document.getElementById('again');
+  const $ = (id) => document.getElementById(id);
+  const screen = $('screen');
+  const keysInput = $('keys');
+  const saidLog = $('said');
+  const soundButton = $('sound');
+  const againButton = $('again');
+  const shareButton = $('share');
+  const helpButton = $('help-open');
+  const help = $('help');
+  const fullButton = $('full');
+  const statusLine = $('status');
+  const gameButtons = [...document.querySelectorAll('#buttons button')];
 
-  const cells = [];
+  // What the module sent, cell by cell; the rows are drawn from it.
+  const glyphs = new Array(ROWS * COLS).fill(' ');
+  const inks = new Uint32Array(ROWS * COLS);
+  const papers = new Uint32Array(ROWS * COLS);
+  const rows = [];
   for (let r = 0; r < ROWS; r++) {
     const row = document.createElement('div');
-    for (let c = 0; c < COLS; c++) {
-      const cell = document.createElement('span');
-      cell.textContent = ' ';
-      row.append(cell);
-      cells.push(cell);
-    }
-    screen.append(row);
+    row.textContent = ' '.repeat(COLS);
+    rows.push(row);
   }
-
-  let module = null;
-  let host = 0;          // the module's host while a game runs, else 0
-  let keyName = 0;       // where the host takes a key's name and code
-  let keyCode = 0;
-  let early = [];        // keys typed before the module was ready
-  let wake = null;       // ends the current wait for a key
-  const pending = new Map();  // cell index -> [glyph, fg, bg], shown at the next frame
-  let cursor = -1;
-  let shownCursor = -1;
+  screen.append(...rows);
+  const dirty = new Set();
+  let cursor = 0;            // the cursor's cell, shown or not
+  let cursorShown = false;
+  let paintedCursorRow = -1;
+  let paintedCursor = -1;
   let frame = 0;
 
   const colour = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+  const rowText = (r) => glyphs.slice(r * COLS, (r + 1) * COLS).join('');
+
+  // A row as runs of text: a span only where the ink or the paper changes,
+  // blanks going with either neighbour, and one for the cursor's cell.
+  function paintRow(r) {
+    const base = r * COLS;
+    const cursorCol = cursorShown && Math.floor(cursor / COLS) === r ? cursor % COLS : -1;
+    const rowPaper = papers[base];
+    const nodes = [];
+    for (let i = 0; i < COLS;) {
+      const isCursor = i === cursorCol;
+      const paper = papers[base + i];
+      let ink = isCursor || glyphs[base + i] !== ' ' ? inks[base + i] : -1;
+      let j = i + 1;
+      while (!isCursor && j < COLS && j !== cursorCol && papers[base + j] === paper) {
+        if (glyphs[base + j] !== ' ') {
+          if (ink === -1) ink = inks[base + j];
+          else if (inks[base + j] !== ink) break;
+        }
+        j++;
+      }
+      const text = glyphs.slice(base + i, base + j).join('');
+      if (ink === -1 && paper === rowPaper) {
+        nodes.push(text);
+      } else {
+        const span = document.createElement('span');
+        span.textContent = text;
+        if (ink !== -1) span.style.color = colour(ink);
+        if (paper !== rowPaper) span.style.backgroundColor = colour(paper);
+        if (isCursor) span.className = 'cursor';
+        nodes.push(span);
+      }
+      i = j;
+    }
+    rows[r].style.backgroundColor = colour(rowPaper);
+    rows[r].replaceChildren(...nodes);
+  }
 
   function paint() {
     frame = 0;
-    for (const [i, [glyph, fg, bg]] of pending) {
-      const cell = cells[i];
-      cell.textContent = String.fromCodePoint(glyph || 32);
-      cell.style.color = colour(fg);
-      cell.style.backgroundColor = colour(bg);
+    const cursorRow = cursorShown ? Math.floor(cursor / COLS) : -1;
+    if (cursorRow !== paintedCursorRow) {
+      if (paintedCursorRow >= 0) dirty.add(paintedCursorRow);
+      if (cursorRow >= 0) dirty.add(cursorRow);
+      paintedCursorRow = cursorRow;
     }
-    pending.clear();
-    if (cursor !== shownCursor) {
-      if (shownCursor >= 0) cells[shownCursor].classList.remove('cursor');
-      if (cursor >= 0) cells[cursor].classList.add('cursor');
-      shownCursor = cursor;
+    for (const r of dirty) paintRow(r);
+    dirty.clear();
+    if (cursor !== paintedCursor) {
+      paintedCursor = cursor;
+      keysInput.style.setProperty('--row', Math.floor(cursor / COLS));
+      keysInput.style.setProperty('--col', cursor % COLS);
+      if (keyboardUp) keepCursorInView();
     }
   }
 
-  // The bell: a short tone, or a flash of the screen when sound is off or
-  // the browser gives none.
+  // What the screen says, read out through the log: at every wait for a
+  // key, the screen from its first row that changed on, in reading order;
+  // of a row that grew, only what was added; of the row a line is typed on,
+  // its prompt alone, and nothing while it is typed.
+  const said = new Array(ROWS).fill('');
+  let entryRow = -1;
+  let entryCol = 0;
+  let lastSaid = '';
+
+  // A frame's stars, standing alone or in a row, are no words ("*Break*"
+  // keeps its own); a title spelt out letter by letter is read as words.
+  function spokenForm(text) {
+    let s = text.replace(/\*{2,}/g, ' ').replace(/(^|\s)\*(?=\s|$)/g, '$1').trim();
+    if (/^\S( {1,3}\S)+$/.test(s)) s = s.split(/ {2,}/).map((w) => w.replace(/ /g, '')).join(' ');
+    return s.replace(/\s+/g, ' ');
+  }
+
+  // The text area scrolled: what was said moves up with it.
+  function followScroll(now) {
+    for (let k = 1; k < ROWS - 1; k++) {
+      let moved = true;
+      let words = false;
+      for (let r = 0; r + k < ROWS - 1 && moved; r++) {
+        moved = now[r] === said[r + k];
+        words ||= now[r] !== '';
+      }
+      if (moved && words) {
+        said.splice(0, k);
+        said.splice(ROWS - 1 - k, 0, ...new Array(k).fill(''));
+        return;
+      }
+    }
+  }
+
+  function announce() {
+    const now = rows.map((_, r) => rowText(r).trimEnd());
+    if (now.some((text, r) => text !== said[r])) followScroll(now);
+    const cursorRow = Math.floor(cursor / COLS);
+    const startsEntry = cursorShown && cursorRow !== entryRow;
+    entryRow = cursorShown ? cursorRow : -1;
+    if (startsEntry) entryCol = cursor % COLS;
+    const lines = [];
+    let reading = false;
+    for (let r = 0; r < ROWS; r++) {
+      const text = now[r];
+      if (r === entryRow && !startsEntry) {
+        said[r] = text;
+        continue;
+      }
+      const changed = text !== said[r];
+      reading ||= changed;
+      if (!reading) continue;
+      let fresh = r === entryRow ? text.slice(0, entryCol) : text;
+      if (changed && said[r] !== '' && fresh.startsWith(said[r])) fresh = fresh.slice(said[r].length);
+      said[r] = text;
+      const spoken = spokenForm(fresh);
+      if (spoken) lines.push(spoken);
+    }
+    const text = lines.join('\n');
+    if (!text || text === lastSaid) return;
+    lastSaid = text;
+    const p = document.createElement('p');
+    p.textContent = text;
+    saidLog.append(p);
+    while (saidLog.childElementCount > 8) saidLog.firstElementChild.remove();
+  }
+
+  // The report as the screen shows it: its last block of rows, one text.
+  function reportText() {
+    const texts = rows.map((_, r) => rowText(r).trim());
+    let end = texts.length;
+    while (end > 0 && texts[end - 1] === '') end--;
+    let start = end;
+    while (start > 0 && texts[start - 1] !== '') start--;
+    return texts.slice(start, end).join(' ');
+  }
+
+  // The bell: one short tone at a time, or with the sound off a flash of
+  // the screen, three a second at most (a mark of its frame instead where
+  // the player asks for less motion, see style.css).
   let audio = null;
-  let muted = false;
+  let soundOn = true;
+  let toneEnds = 0;
+  let lastFlash = -Infinity;
 
   function wakeAudio() {
-    if (muted) return;
+    if (!soundOn) return;
     if (!audio && window.AudioContext) audio = new AudioContext();
     if (audio && audio.state === 'suspended') audio.resume();
   }
 
   function flash() {
+    const now = performance.now();
+    if (now - lastFlash < FLASH_GAP_MS) return;
+    lastFlash = now;
     screen.classList.remove('flash');
     void screen.offsetWidth;  // restarts the animation
     screen.classList.add('flash');
@@ -75,31 +204,39 @@
 
   // A context that plays nothing is suspended: a running one costs time
   // while the page waits. A tone started on a suspended context plays as
-  // soon as it runs again.
-  let tones = 0;
+  // soon as it runs again; its clock stands still meanwhile, so no second
+  // tone joins it.
   function bell() {
-    if (muted || !audio) return flash();
+    if (!soundOn || !audio) return flash();
+    if (audio.currentTime < toneEnds) return;
     if (audio.state !== 'running') audio.resume();
     const tone = audio.createOscillator();
     const volume = audio.createGain();
     tone.type = 'square';
     tone.frequency.value = 880;
-    volume.gain.value = 0.05;
+    volume.gain.value = 0.04;
     tone.connect(volume).connect(audio.destination);
-    tones++;
+    const start = audio.currentTime;
+    toneEnds = start + TONE_SECONDS;
     tone.onended = () => {
-      if (--tones === 0) audio.suspend();
+      if (audio.currentTime >= toneEnds) audio.suspend();
     };
-    tone.start();
-    tone.stop(audio.currentTime + 0.12);
+    tone.start(start);
+    tone.stop(toneEnds);
   }
 
-  muteButton.addEventListener('click', () => {
-    muted = !muted;
-    muteButton.setAttribute('aria-pressed', String(muted));
-    muteButton.textContent = muted ? 'Suono: no' : 'Suono: s\u00ec';
-    if (!muted) wakeAudio();
+  soundButton.addEventListener('click', () => {
+    soundOn = !soundOn;
+    soundButton.setAttribute('aria-pressed', String(soundOn));
+    if (soundOn) wakeAudio();
   });
+
+  let module = null;
+  let host = 0;          // the module's host while a game runs, else 0
+  let keyName = 0;       // where the host takes a key's name and code
+  let keyCode = 0;
+  let early = [];        // keys typed before the module was ready
+  let wake = null;       // ends the current wait for a key
 
   const page = {
     attach(h, name, code) {
@@ -107,17 +244,26 @@
       keyName = name;
       keyCode = code;
     },
-    show(changes, cursorIndex) {
+    show(changes, cursorIndex, shown) {
       for (let i = 0; i < changes.length; i += 4) {
-        pending.set(changes[i], [changes[i + 1], changes[i + 2], changes[i + 3]]);
+        const at = changes[i];
+        glyphs[at] = String.fromCodePoint(changes[i + 1] || 32);
+        inks[at] = changes[i + 2];
+        papers[at] = changes[i + 3];
+        dirty.add(Math.floor(at / COLS));
       }
       cursor = cursorIndex;
+      cursorShown = shown;
       if (!frame) frame = requestAnimationFrame(paint);
     },
     bell,
     // A wait: a single timeout for its end, when it has one; a key ends a
     // wait for keys at once. Resolves with the milliseconds that passed.
+    // A wait for keys is where the screen is read out; the one with an end
+    // is the report's, which can be shared meanwhile.
     sleep(milliseconds, untilKey) {
+      if (untilKey) announce();
+      shareButton.hidden = !(untilKey && milliseconds >= 0);
       const start = performance.now();
       return new Promise((resolve) => {
         let timer = 0;
@@ -130,17 +276,24 @@
         if (untilKey) wake = done;
       });
     },
-    // The program has ended from within (a break while typing): nothing of it
-    // can run again, so a new game is a new page.
+    // The program has ended from within (a break while typing): nothing of
+    // it can run again, so a new game takes a new instance of the module.
     end() {
-      ended(() => location.reload());
+      announce();
+      ended(() => start());
     },
   };
 
   function ended(again) {
     host = 0;
+    shareButton.hidden = true;
+    tell('La visita è finita: «Gioca ancora» ne comincia una nuova.');
+    for (const button of gameButtons) button.disabled = true;
     againButton.hidden = false;
-    againButton.onclick = again;
+    againButton.onclick = () => {
+      againButton.onclick = null;
+      again();
+    };
   }
 
   function send(key, code, modifiers) {
@@ -158,52 +311,196 @@
     return taken;
   }
 
+  // A character as a key: a line end is Enter, a tab Tab.
+  function typeCharacter(ch) {
+    if (ch === '\n') send('Enter', 'Enter', 0);
+    else if (ch === '\t') send('Tab', 'Tab', 0);
+    else if (ch !== '\r') send(ch, '', 0);
+  }
+
+  // The game's keys are those typed on its screen: with the focus on the
+  // screen's input, or on nothing. A control with the focus keeps its own,
+  // and Shift+Tab leaves the screen for the page's buttons (Tab is one of
+  // the game's keys).
+  const screenHasFocus = () =>
+    !help.open && (document.activeElement === keysInput || document.activeElement === document.body ||
+                   document.activeElement === null);
+
   document.addEventListener('keydown', (e) => {
-    if (e.isComposing || (module && !host)) return;
-    const modifiers = (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | (e.metaKey ? META : 0);
+    // Tab from the last of the page's buttons goes back to the screen.
+    if (e.key === 'Tab' && !e.shiftKey && document.activeElement === helpButton) {
+      e.preventDefault();
+      keysInput.focus();
+      return;
+    }
+    if (e.isComposing || e.keyCode === 229 || !screenHasFocus()) return;
+    if (e.key === 'Tab' && e.shiftKey) {
+      e.preventDefault();
+      soundButton.focus();
+      return;
+    }
+    if (module && !host) return;
+    const modifiers = (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | (e.metaKey ? META : 0) |
+                      (e.shiftKey ? SHIFT : 0);
     // Ctrl+C on a selection copies it, as on any page.
     if (e.ctrlKey && e.code === 'KeyC' && !document.getSelection().isCollapsed) return;
     wakeAudio();
-    if (send(e.key, e.code, modifiers)) e.preventDefault();
-  });
-
-  // A phone's keyboard types into the input, often without telling which key.
-  keysInput.addEventListener('input', (e) => {
-    if (e.inputType === 'deleteContentBackward') {
-      send('Backspace', 'Backspace', 0);
-    } else if (e.data) {
-      for (const ch of e.data) send(ch, '', 0);
+    if (send(e.key, e.code, modifiers)) {
+      e.preventDefault();
+      clearInput();
     }
-    keysInput.value = '';
   });
 
+  // A paste is typed, a key at a time, as if by hand.
+  document.addEventListener('paste', (e) => {
+    if (!screenHasFocus() || (module && !host)) return;
+    e.preventDefault();
+    wakeAudio();
+    const text = (e.clipboardData?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
+    for (const ch of text) typeCharacter(ch);
+  });
+
+  // A phone's keyboard types into the input, often without telling which
+  // key, and one that suggests words composes each word in it, letter by
+  // letter, before it commits the word. Only what the input holds once no
+  // word is being composed is typed: what it holds more than was typed from
+  // it, after as many Backspaces as letters went (a deletion, or a word the
+  // keyboard corrected).
+  let typed = '';
+  function takeInput() {
+    const value = keysInput.value;
+    let same = 0;
+    while (same < typed.length && same < value.length && typed[same] === value[same]) same++;
+    for (let i = typed.length; i > same; i--) send('Backspace', 'Backspace', 0);
+    for (const ch of value.slice(same)) typeCharacter(ch);
+    typed = value;
+    if (/\n/.test(value) || value.length > 64) clearInput();
+  }
+  let composing = false;
+  function clearInput() {
+    if (composing) return;
+    keysInput.value = '';
+    typed = '';
+  }
+  keysInput.addEventListener('compositionstart', () => (composing = true));
+  keysInput.addEventListener('compositionend', () => {
+    composing = false;
+    takeInput();
+  });
+  keysInput.addEventListener('input', (e) => {
+    if (composing || e.isComposing || e.inputType === 'insertCompositionText') return;
+    wakeAudio();
+    takeInput();
+  });
+
+  // The input sits over the cursor's cell, so that a browser that brings
+  // the focused field into view brings the cursor's row.
   screen.addEventListener('click', () => {
     if (document.getSelection().isCollapsed) keysInput.focus({preventScroll: true});
   });
+  keysInput.addEventListener('blur', fitKeyboard);
 
-  // The buttons never take the focus, so the phone's keyboard stays up.
-  for (const button of document.querySelectorAll('#controls button')) {
-    button.addEventListener('pointerdown', (e) => e.preventDefault());
+  // With a phone's keyboard up the letters keep the size the width gives
+  // them and the cursor's row stays in sight.
+  let keyboardUp = false;
+  let tallest = {width: 0, height: 0};
+  const coarse = window.matchMedia('(pointer: coarse)');
+  function fitKeyboard() {
+    const height = window.visualViewport ? window.visualViewport.height : innerHeight;
+    if (innerWidth !== tallest.width) tallest = {width: innerWidth, height};
+    tallest.height = Math.max(tallest.height, height);
+    const up = coarse.matches && document.activeElement === keysInput && height < tallest.height * 0.8;
+    if (up !== keyboardUp) {
+      keyboardUp = up;
+      document.documentElement.classList.toggle('keyboard', up);
+    }
+    if (up) keepCursorInView();
   }
-  for (const button of document.querySelectorAll('#buttons button')) {
+  function keepCursorInView() {
+    const view = window.visualViewport;
+    const top = view ? view.offsetTop : 0;
+    const height = view ? view.height : innerHeight;
+    const box = rows[Math.floor(cursor / COLS)].getBoundingClientRect();
+    if (box.bottom > top + height) window.scrollBy(0, box.bottom - top - height);
+    else if (box.top < top) window.scrollBy(0, box.top - top);
+  }
+  window.addEventListener('resize', fitKeyboard);
+  window.visualViewport?.addEventListener('resize', fitKeyboard);
+  keysInput.addEventListener('focus', fitKeyboard);
+
+  // The buttons never take the focus from the screen, so the phone's
+  // keyboard stays up.
+  for (const button of document.querySelectorAll('#controls button')) {
+    button.addEventListener('pointerdown', (e) => {
+      if (document.activeElement === keysInput) e.preventDefault();
+    });
+  }
+  for (const button of gameButtons) {
     button.addEventListener('click', () => {
       wakeAudio();
+      clearInput();
       send(button.dataset.key, button.dataset.code, 0);
     });
   }
 
+  function tell(text) {
+    statusLine.textContent = text;
+  }
+
+  shareButton.addEventListener('click', async () => {
+    const text = reportText();
+    if (navigator.share) {
+      try {
+        await navigator.share({text});
+        return;
+      } catch (e) {
+        if (e.name === 'AbortError') return;
+      }
+    }
+    try {
+      await navigator.clipboard.writeText(text);
+      tell('Referto copiato negli appunti.');
+    } catch {
+      tell('Non è stato possibile copiare il referto.');
+    }
+  });
+
+  helpButton.addEventListener('click', () => help.showModal());
+  $('help-close').addEventListener('click', () => help.close());
+
+  if (document.fullscreenEnabled) {
+    fullButton.hidden = false;
+    fullButton.addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.documentElement.requestFullscreen().catch(() => tell('Lo schermo intero non è disponibile.'));
+    });
+    document.addEventListener('fullscreenchange', () =>
+      fullButton.setAttribute('aria-pressed', String(document.fullscreenElement !== null)));
+  }
+
   async function play() {
     againButton.hidden = true;
+    tell('');
+    for (const button of gameButtons) button.disabled = false;
     await module.ccall('play', 'number', [], [], {async: true});
     // The last screen stays, in the standard colours; keys do nothing now.
+    announce();
     ended(play);
   }
 
-  createGiroscopio({page}).then((m) => {
-    module = m;
-    const typed = early;
-    early = [];
-    play();
-    for (const [key, code, modifiers] of typed) send(key, code, modifiers);
-  });
+  function start() {
+    module = null;
+    host = 0;
+    createGiroscopio({page}).then((m) => {
+      module = m;
+      const typedEarly = early;
+      early = [];
+      play();
+      for (const [key, code, modifiers] of typedEarly) send(key, code, modifiers);
+    });
+  }
+
+  // A desktop player types at once; a phone's keyboard waits for a tap.
+  if (!coarse.matches) keysInput.focus({preventScroll: true});
+  start();
 })();
