@@ -17,8 +17,6 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kSaveCursor = "\0337";  // ESC 7, with the pen
 constexpr std::string_view kRestoreCursor = "\0338";
-constexpr std::string_view kSmallWindowNotice =
-    "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
 
 // The display codes of the standard colours that the last screen leaves to
 // the terminal's own: the black background and the light grey text.

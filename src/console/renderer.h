@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/colour.h"
 #include "console/screen.h"
@@ -79,6 +80,9 @@ struct Renderer {
 // The smallest terminal that can show the screen: row 25 may be left out.
 inline constexpr int kMinTermRows = kTextAreaRows;
 inline constexpr int kMinTermCols = kCols;
+// What a smaller window shows instead, from its top left corner.
+inline constexpr std::string_view kSmallWindowNotice =
+    "Finestra troppo piccola: servono almeno 80 colonne e 24 righe.";
 
 void resizeRenderer(Renderer& r, int rows, int cols);
 // For when the terminal's contents can no longer be trusted (e.g. after the
