@@ -7,6 +7,8 @@
 wine=$1 server=$2
 export WINEPREFIX=$3 TMPDIR=$4 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 mkdir -p "$TMPDIR"
+# A server left by a run that was stopped goes first.
+"$server" -k 2>/dev/null
 "$server" -w
 "$server" -p </dev/null >/dev/null 2>&1 || exit 1
 "$wine" wineboot --init </dev/null >/dev/null 2>&1 || exit 1

@@ -84,7 +84,7 @@ def capture_cells(text, rows, cols):
 class Pane:
     """The program (or another command) under wine in a tmux pane of its own."""
 
-    def __init__(self, args, notes):
+    def __init__(self, args, notes, cols=80, rows=25):
         self.dir = tempfile.mkdtemp(prefix="wine-pane-", dir=os.environ["TMUX_TMPDIR"])
         self.socket = os.path.join(self.dir, "socket")
         self.status_file = os.path.join(self.dir, "status")
@@ -97,7 +97,7 @@ class Pane:
         # The shell outlives a Ctrl+C that the terminal sends as a signal too.
         script = "trap : INT; env %s %s; echo $? > %s; exec sleep 100000" % (
             env, " ".join(shell_quote(a) for a in command), shell_quote(self.status_file))
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", script)
+        self.tmux("new-session", "-d", "-x", str(cols), "-y", str(rows), "sh", "-c", script)
 
     def tmux(self, *args):
         return subprocess.run([os.environ["TMUX_PROGRAM"], "-S", self.socket, "-f", "/dev/null"] + list(args),
@@ -242,7 +242,7 @@ class WineConsole(unittest.TestCase):
     def test_a_whole_visit(self):
         self.card()
         # The line editor's keys: "ario", Home, insert "M": "Mario"; End, "x",
-        # Left, Del takes the x back; F1 and Up change nothing.
+        # Left, Del takes the x back; F1, Up and Alt+X change nothing.
         self.pane.text("ario")
         self.pane.wait_for_row(5, "    NOME: ario")
         self.pane.bytes("\x1b[H")
@@ -258,6 +258,8 @@ class WineConsole(unittest.TestCase):
         self.pane.key("DC")
         self.pane.key("F1")
         self.pane.key("Up")
+        time.sleep(0.1)
+        self.pane.key("M-x")
         self.pane.wait_for_row(5, "    NOME: Mario")
         self.pane.key("Enter")
         self.pane.wait_for_row(5, "    NOME: MARIO")
@@ -306,6 +308,23 @@ class WineConsole(unittest.TestCase):
         self.pane.key("Escape")
         self.assertEqual(self.pane.exit_status(), 0)
         self.assert_console_given_back()
+
+
+class SmallWindow(unittest.TestCase):
+    def test_a_window_too_small_says_so(self):
+        notes = os.path.join(tempfile.mkdtemp(prefix="wine-notes-", dir=os.environ["TMUX_TMPDIR"]), "notes")
+        pane = Pane([windows_path(os.environ["GIROSCOPIO_EXE"])], notes, cols=60, rows=20)
+        try:
+            cells = pane.wait_for(lambda c: pane.row(c, 1) != "", "the notice")
+            self.assertEqual(pane.row(cells, 1), "Finestra troppo piccola: servono almeno 80 colonne e 24 righ")
+            self.assertEqual([pane.row(cells, r)[:60] for r in range(2, 21)], [""] * 19)
+            self.assertEqual(pane.cursor()[2], False)
+            time.sleep(0.5)
+            pane.key("Escape")
+            self.assertEqual(pane.exit_status(), 0)
+        finally:
+            pane.close()
+            shutil.rmtree(os.path.dirname(notes), ignore_errors=True)
 
 
 class CommandLine(unittest.TestCase):
