@@ -242,7 +242,7 @@ class WineConsole(unittest.TestCase):
     def test_a_whole_visit(self):
         self.card()
         # The line editor's keys: "ario", Home, insert "M": "Mario"; End, "x",
-        # Left, Del takes the x back; F1, Up and Alt+X change nothing.
+        # Left, Del takes the x back; F1, Up, Alt+X, PgDn and F12 change nothing.
         self.pane.text("ario")
         self.pane.wait_for_row(5, "    NOME: ario")
         self.pane.bytes("\x1b[H")
@@ -260,7 +260,15 @@ class WineConsole(unittest.TestCase):
         self.pane.key("Up")
         time.sleep(0.1)
         self.pane.key("M-x")
+        self.pane.key("NPage")
+        self.pane.key("F12")
         self.pane.wait_for_row(5, "    NOME: Mario")
+        self.pane.wait_for_cursor((5, 16, True))
+        # Right at the end appends a blank, Backspace takes it back.
+        self.pane.key("Right")
+        self.pane.wait_for_cursor((5, 17, True))
+        self.pane.key("BSpace")
+        self.pane.wait_for_cursor((5, 16, True))
         self.pane.key("Enter")
         self.pane.wait_for_row(5, "    NOME: MARIO")
         # An accented letter, and ESC that erases the line typed so far.
