@@ -47,9 +47,9 @@ void showCursor(WindowsHost& h, bool visible) {
   h.cursorShown = visible;
 }
 
-// The notice, alone on the window, in the console's default colours.
-void showNotice(WindowsHost& h) {
-  showCursor(h, false);
+// The whole window blank in the console's own default colours, as it is
+// beyond the screen where the window is larger.
+void clearWindow(WindowsHost& h) {
   const WORD attribute = consoleBefore().screen.wAttributes;
   for (int row = 0; row < h.windowRows; ++row) {
     DWORD done = 0;
@@ -57,6 +57,12 @@ void showNotice(WindowsHost& h) {
     FillConsoleOutputCharacterW(h.out, L' ', static_cast<DWORD>(h.windowCols), at, &done);
     FillConsoleOutputAttribute(h.out, attribute, static_cast<DWORD>(h.windowCols), at, &done);
   }
+}
+
+// The notice, alone on the window.
+void showNotice(WindowsHost& h) {
+  showCursor(h, false);
+  clearWindow(h);
   const std::size_t length = std::min(kSmallWindowNotice.size(), static_cast<std::size_t>(h.windowCols));
   const std::wstring notice(kSmallWindowNotice.begin(), kSmallWindowNotice.begin() + length);
   DWORD written = 0;
@@ -95,6 +101,7 @@ void flush(WindowsHost& h, const Console& con, Colours colours = Colours::InPlay
   }
   const Screen& s = con.screen;
   const int rows = std::min(kRows, h.windowRows);
+  if (!h.shownKnown && (h.windowRows > kRows || h.windowCols > kCols)) clearWindow(h);
   int runStart = -1;
   for (int row = 0; row < rows; ++row) {
     bool changed = !h.shownKnown;
