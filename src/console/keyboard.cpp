@@ -2,24 +2,43 @@
 
 #include <algorithm>
 
+#include "console/keys.h"
+
 namespace giro {
 
-std::string pollKey(Console& con) {
-  if (con.typeAhead.empty()) con.host.wait(con, Wait{0, false});
-  if (con.typeAhead.empty()) return {};
-  std::string key = std::move(con.typeAhead.front());
-  con.typeAhead.pop_front();
-  return key;
+namespace {
+
+// The oldest waiting key; a Ctrl+Break before it is dropped unless the
+// caller types a line.
+std::string takeKey(Console& con, bool breakToo) {
+  while (!con.typeAhead.empty()) {
+    std::string key = std::move(con.typeAhead.front());
+    con.typeAhead.pop_front();
+    if (breakToo || key != breakKey()) return key;
+  }
+  return {};
 }
 
 // The key wait takes what input is already there first, so it needs no
 // poll of its own before it.
-std::string waitKey(Console& con) {
-  while (con.typeAhead.empty()) con.host.wait(con, Wait{-1, true});
-  std::string key = std::move(con.typeAhead.front());
-  con.typeAhead.pop_front();
-  return key;
+std::string waitFor(Console& con, bool breakToo) {
+  for (;;) {
+    while (con.typeAhead.empty()) con.host.wait(con, Wait{-1, true});
+    std::string key = takeKey(con, breakToo);
+    if (!key.empty()) return key;
+  }
 }
+
+}  // namespace
+
+std::string pollKey(Console& con) {
+  if (con.typeAhead.empty()) con.host.wait(con, Wait{0, false});
+  return takeKey(con, false);
+}
+
+std::string waitKey(Console& con) { return waitFor(con, false); }
+
+std::string waitTypedKey(Console& con) { return waitFor(con, true); }
 
 std::string waitKeyWithin(Console& con, long polls) {
   long remaining = polls;

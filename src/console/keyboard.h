@@ -9,10 +9,13 @@
 
 namespace giro {
 
-// Never waits: the oldest waiting key, or the empty text.
+// Never waits: the oldest waiting key, or the empty text. Ctrl+Break is
+// no key here: it is dropped.
 std::string pollKey(Console& con);
 // pollKey over and over until a key comes.
 std::string waitKey(Console& con);
+// The same for a line being typed, where Ctrl+Break is a key.
+std::string waitTypedKey(Console& con);
 // At most `polls` polls; the key, or the empty text when none came.
 std::string waitKeyWithin(Console& con, long polls);
 // An empty counting loop of `counts` counts.

@@ -50,6 +50,10 @@ inline std::string altLetterKey(char letter) {
   return extendedKey(kLetterScans[upper - 'A']);
 }
 
+// Ctrl+Break, as the PC's keyboard buffer held it: the byte 0 and scan code
+// 0. Only a line entry sees it; pollKey drops it.
+inline std::string breakKey() { return extendedKey(std::uint8_t{0}); }
+
 inline bool isExtended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 inline bool isKey(const std::string& key, Scan scan) { return key == extendedKey(scan); }
 

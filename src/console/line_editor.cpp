@@ -60,6 +60,7 @@ EditOutcome editingKey(LineEdit& e, const std::string& key) {
 
 EditOutcome editLine(LineEdit& e, const std::string& key) {
   if (key.empty()) return {};
+  if (key == breakKey()) return {Kind::Break};
   if (isExtended(key)) return editingKey(e, key);
   const auto c = static_cast<std::uint8_t>(key[0]);
   if (c == kEnter) return {Kind::Enter};

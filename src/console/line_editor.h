@@ -23,7 +23,7 @@ struct EditOutcome {
     Redraw,   // the text changed from `from` on; `erased` places after it are now empty
     Refused,  // the key has no role here, or the line is full: a beep
     Enter,
-    Break,  // Ctrl+C
+    Break,  // Ctrl+C or Ctrl+Break
   };
   Kind kind = Kind::Nothing;
   std::size_t from = 0;

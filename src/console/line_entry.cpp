@@ -63,7 +63,7 @@ void redrawFrom(Console& con, Editor& e, std::size_t from, std::size_t erased) {
   placeCursor(con, e, e.line.position);
 }
 
-// Ctrl+C while typing: "*Break*", a key, and the program ends.
+// Ctrl+C or Ctrl+Break while typing: "*Break*", a key, and the program ends.
 [[noreturn]] void breakEntry(Console& con, Editor& e) {
   placeCursor(con, e, e.line.text.size());
   emptyKeyboard(con);
@@ -82,7 +82,7 @@ std::string readLine(Console& con) {
   con.screen.cursorVisible = true;
   using Kind = EditOutcome::Kind;
   for (;;) {
-    const EditOutcome done = editLine(e.line, waitKey(con));
+    const EditOutcome done = editLine(e.line, waitTypedKey(con));
     if (done.kind == Kind::Enter) break;
     if (done.kind == Kind::Break) breakEntry(con, e);
     if (done.kind == Kind::Refused) beep(con);

@@ -40,6 +40,19 @@ TEST_F(KeyboardTest, KeysOfABurstWaitForLaterPolls) {
   EXPECT_EQ(pollKey(con), "");
 }
 
+// Ctrl+Break, the byte 0 and scan code 0, is a key only for a line being typed.
+TEST_F(KeyboardTest, CtrlBreakIsDroppedUnlessALineIsTyped) {
+  const std::string ctrlBreak("\0\0", 2);
+  for (const std::string& key : {ctrlBreak, std::string("a"), ctrlBreak}) typeKey(con, key);
+  EXPECT_EQ(pollKey(con), "a");
+  EXPECT_EQ(pollKey(con), "");
+  for (const std::string& key : {ctrlBreak, ctrlBreak, std::string("b")}) typeKey(con, key);
+  EXPECT_EQ(waitKey(con), "b");
+  for (const std::string& key : {ctrlBreak, std::string("c")}) typeKey(con, key);
+  EXPECT_EQ(waitTypedKey(con), ctrlBreak);
+  EXPECT_EQ(waitTypedKey(con), "c");
+}
+
 TEST_F(KeyboardTest, TypeAheadDropsKeysBeyondItsCapacity) {
   const std::size_t typed = kTypeAheadCapacity + 5;
   for (std::size_t i = 0; i < typed; ++i) typeKey(con, std::to_string(i));

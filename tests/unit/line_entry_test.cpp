@@ -443,25 +443,29 @@ TEST(LineEntry, EchoAndMessagesTakeTheCurrentColour) {
   }
 }
 
-// Ctrl+C: "*Break*" after the typed text, the type-ahead emptied, and the end after a key.
-TEST(LineEntry, CtrlCEndsTheProgram) {
-  Desk d;
-  moveTo(d.con, 3, 1);
-  d.type({"abc", kHomeKey});
-  test::typeKeys(d.host, {charKey(kCtrlC), "x", "y"});
-  test::typeKeys(d.host, {"k"});
-  setPalette(d.con, 0, 1);
-  try {
-    inputLine(d.con, kName);
-    ADD_FAILURE() << "the entry returned";
-  } catch (const test::ProgramEnded& end) {
-    EXPECT_EQ(end.status, 0);
+// Ctrl+C or Ctrl+Break: "*Break*" after the typed text, the type-ahead
+// emptied, and the end after a key.
+TEST(LineEntry, CtrlCAndCtrlBreakEndTheProgram) {
+  for (const std::string& breaking : {std::string("\x03"), std::string("\0\0", 2)}) {
+    const std::string what = breaking == "\x03" ? "Ctrl+C" : "Ctrl+Break";
+    Desk d;
+    moveTo(d.con, 3, 1);
+    d.type({"abc", kHomeKey});
+    test::typeKeys(d.host, {breaking, "x", "y"});
+    test::typeKeys(d.host, {"k"});
+    setPalette(d.con, 0, 1);
+    try {
+      inputLine(d.con, kName);
+      ADD_FAILURE() << what << ": the entry returned";
+    } catch (const test::ProgramEnded& end) {
+      EXPECT_EQ(end.status, 0) << what;
+    }
+    expectRows(d.con.screen, {{3, "    NOME: abc*Break*"}, {4, "Hit any key to return to system"}}, what);
+    EXPECT_TRUE(d.host.bursts.empty()) << what << ": the keys typed ahead of the break must be dropped";
+    EXPECT_TRUE(d.host.closed) << what;
+    EXPECT_TRUE(d.con.screen.cursorVisible) << what;
+    EXPECT_EQ(d.con.screen.palette, kStandardPalette) << what;
   }
-  expectRows(d.con.screen, {{3, "    NOME: abc*Break*"}, {4, "Hit any key to return to system"}}, "break");
-  EXPECT_TRUE(d.host.bursts.empty()) << "the keys typed ahead of the break must be dropped";
-  EXPECT_TRUE(d.host.closed);
-  EXPECT_TRUE(d.con.screen.cursorVisible);
-  EXPECT_EQ(d.con.screen.palette, kStandardPalette);
 }
 
 // The keyboard is emptied twice on the way out: before "*Break*" is written
