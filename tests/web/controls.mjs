@@ -76,6 +76,7 @@ await runBrowserTest('controls', async ({browser, site, step, dataDir}) => {
   if (browser.name === 'chromium') {
     await browser.press('Escape');
     assert.equal(await eventually(shown, (open) => !open), false, 'ESC closed it');
+    assert.equal(await browser.evaluate(() => document.activeElement.id), 'keys', 'back on the screen');
     await sleep(300);
     assert.equal(isTitle(await screenRows(browser)), true, 'the ESC did not end the game');
     assert.equal(await browser.evaluate(() => document.getElementById('again').hidden), true, 'still playing');

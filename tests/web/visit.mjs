@@ -218,6 +218,8 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   const spoken = (await eventually(lastSaid, (s) => s.includes('Mi deve'))).split('\n');
   assert.deepEqual(spoken.slice(0, 2), ['IL DOTTOR GIROSCOPIO Studio medico, Genova', CONTINUE.trim()]);
   assert.equal(spoken.slice(2).join(' '), text.trim(), 'the report read out');
+  assert.deepEqual(await browser.evaluate(() => window.__said.filter((said) => said.includes('MUMBLE'))), [],
+                   'the thinking\'s sweep is not read out');
   assert.equal(await browser.evaluate(() => document.getElementById('share').hidden), false, '"Condividi" shows');
   await browser.chord('Shift', 'Tab');
   await browser.chord('Shift', 'Tab');

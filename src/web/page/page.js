@@ -472,6 +472,10 @@
 
   helpButton.addEventListener('click', () => help.showModal());
   $('help-close').addEventListener('click', () => help.close());
+  // Out of the help, back to the game (a phone's keyboard waits for a tap).
+  help.addEventListener('close', () => {
+    if (!coarse.matches) keysInput.focus({preventScroll: true});
+  });
 
   if (document.fullscreenEnabled) {
     fullButton.hidden = false;
