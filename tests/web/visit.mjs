@@ -294,6 +294,18 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
                'the break read out, not the name again');
   await browser.press('Space');
   assert.equal(await eventually(again), true, '"Gioca ancora" after the break');
+  // The module cannot be fetched for a moment: the page says so, and the
+  // button tries again.
+  await browser.evaluate(() => {
+    window.__fetch = window.fetch;
+    window.fetch = () => Promise.reject(new TypeError('no network'));
+  });
+  await browser.tap('#again');
+  assert.equal(await eventually(() => browser.evaluate(() => document.getElementById('status').textContent),
+                                (t) => t.startsWith('Non')),
+               'Non è stato possibile ricominciare: riprovare con «Gioca ancora» quando la rete torna.');
+  assert.equal(await eventually(again), true, '"Gioca ancora" again');
+  await browser.evaluate(() => (window.fetch = window.__fetch));
   await browser.tap('#again');
   await waitForScreen(browser, isTitle, {what: 'the title after the break'});
   await browser.evaluate(() => document.getElementById('keys').focus());

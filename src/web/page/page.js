@@ -285,7 +285,7 @@
     // it can run again, so a new game takes a new instance of the module.
     end() {
       announce();
-      ended(() => start());
+      ended(() => start(true));
     },
   };
 
@@ -497,16 +497,25 @@
     ended(play);
   }
 
-  function start() {
+  // A new instance of the module; again, for a new game after a break,
+  // which can fail where the module can no longer be fetched.
+  function start(again = false) {
     module = null;
     host = 0;
-    createGiroscopio({page}).then((m) => {
+    const started = createGiroscopio({page}).then((m) => {
       module = m;
       const typedEarly = early;
       early = [];
       play();
       for (const [key, code, modifiers] of typedEarly) send(key, code, modifiers);
     });
+    if (again) {
+      started.catch(() => {
+        early = [];
+        ended(() => start(true));
+        tell('Non è stato possibile ricominciare: riprovare con «Gioca ancora» quando la rete torna.');
+      });
+    }
   }
 
   // A desktop player types at once; a phone's keyboard waits for a tap.
