@@ -42,8 +42,15 @@ await runBrowserTest('controls', async ({browser, site, step, dataDir}) => {
   await browser.goto(site.url);
   await waitForScreen(browser, isTitle, {what: 'the title'});
 
-  step('the title: the buttons named as their states are');
+  step('the title: the page described, the buttons named as their states are');
   await judge('the title');
+  assert.deepEqual(await browser.evaluate(() => ({
+    lang: document.documentElement.lang,
+    description: document.querySelector('meta[name="description"]')?.content.startsWith('Il Dottor Giroscopio: '),
+    theme: document.querySelector('meta[name="theme-color"]')?.content,
+    heading: document.querySelector('h1')?.textContent,
+    log: document.getElementById('said').getAttribute('role'),
+  })), {lang: 'it', description: true, theme: '#0000aa', heading: 'Il Dottor Giroscopio', log: 'log'});
   const full = await browser.evaluate(() => document.fullscreenEnabled);
   const fullNamed = full ? ['Schermo intero (off)'] : [];
   assert.deepEqual(await buttonStates(browser),
@@ -69,6 +76,7 @@ await runBrowserTest('controls', async ({browser, site, step, dataDir}) => {
   if (browser.name === 'chromium') {
     await browser.press('Escape');
     assert.equal(await eventually(shown, (open) => !open), false, 'ESC closed it');
+    assert.equal(await browser.evaluate(() => document.activeElement.id), 'keys', 'back on the screen');
     await sleep(300);
     assert.equal(isTitle(await screenRows(browser)), true, 'the ESC did not end the game');
     assert.equal(await browser.evaluate(() => document.getElementById('again').hidden), true, 'still playing');

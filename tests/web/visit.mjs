@@ -45,6 +45,13 @@ function instrument() {
     const row = document.querySelectorAll('#screen > div')[9];
     if (row) window.__row10.push(row.textContent.replace(/ +$/, ''));
   });
+  // Everything read out, beyond the few texts the log keeps.
+  window.__said = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver((records) => {
+      for (const r of records) for (const p of r.addedNodes) window.__said.push(p.textContent);
+    }).observe(document.getElementById('said'), {childList: true});
+  });
   window.__shared = [];
   window.__copied = [];
   window.__clipboard = navigator.clipboard;
@@ -211,6 +218,8 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   const spoken = (await eventually(lastSaid, (s) => s.includes('Mi deve'))).split('\n');
   assert.deepEqual(spoken.slice(0, 2), ['IL DOTTOR GIROSCOPIO Studio medico, Genova', CONTINUE.trim()]);
   assert.equal(spoken.slice(2).join(' '), text.trim(), 'the report read out');
+  assert.deepEqual(await browser.evaluate(() => window.__said.filter((said) => said.includes('MUMBLE'))), [],
+                   'the thinking\'s sweep is not read out');
   assert.equal(await browser.evaluate(() => document.getElementById('share').hidden), false, '"Condividi" shows');
   await browser.chord('Shift', 'Tab');
   await browser.chord('Shift', 'Tab');
@@ -257,21 +266,46 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   await browser.tap('#buttons button[data-key="Escape"]');
   assert.equal(await eventually(again), true, 'the ESC button ends the game');
 
-  step('a break while typing; "Gioca ancora" after it plays again in the same page');
+  step('refused names read out one by one, also as the screen scrolls; a break while typing');
   await browser.tap('#again');
   await waitForScreen(browser, isTitle, {what: 'a new title'});
   await browser.evaluate(() => document.getElementById('keys').focus());
   await browser.press('Space');
   await waitForScreen(browser, rowIs(5, '    NOME:'), {what: 'the NOME prompt'});
+  const allSaid = () => browser.evaluate(() => window.__said);
+  const saidBefore = (await allSaid()).length;
+  // Each refusal takes three rows: from the prompt on row 5 the eighth
+  // scrolls the screen twice.
+  for (let i = 1; i <= 8; i++) {
+    await browser.type('a,b');
+    await browser.press('Enter');
+    await eventually(allSaid, (said) => said.length >= saidBefore + i);
+  }
+  await waitForScreen(browser, rowIs(24, '    NOME:'), {what: 'the prompt at the foot'});
+  await sleep(200);
+  assert.deepEqual((await allSaid()).slice(saidBefore),
+                   new Array(8).fill('Redo from start\nNOME:'), 'each refusal read out, and nothing more');
   await browser.type('lu');
-  await waitForScreen(browser, rowIs(5, '    NOME: lu'), {what: 'the name'});
+  await waitForScreen(browser, rowIs(24, '    NOME: lu'), {what: 'the name'});
   await browser.chord('Control', 'c');
-  await waitForScreen(browser, (rows) => rows[4] === '    NOME: lu*Break*' && rows[5] === 'Hit any key to return to system',
+  await waitForScreen(browser, (rows) => rows[rows.indexOf('    NOME: lu*Break*') + 1] === 'Hit any key to return to system',
                       {what: 'the break'});
   assert.equal(await eventually(lastSaid, (s) => s.includes('Break')), '*Break*\nHit any key to return to system',
                'the break read out, not the name again');
   await browser.press('Space');
   assert.equal(await eventually(again), true, '"Gioca ancora" after the break');
+  // The module cannot be fetched for a moment: the page says so, and the
+  // button tries again.
+  await browser.evaluate(() => {
+    window.__fetch = window.fetch;
+    window.fetch = () => Promise.reject(new TypeError('no network'));
+  });
+  await browser.tap('#again');
+  assert.equal(await eventually(() => browser.evaluate(() => document.getElementById('status').textContent),
+                                (t) => t.startsWith('Non')),
+               'Non è stato possibile ricominciare: riprovare con «Gioca ancora» quando la rete torna.');
+  assert.equal(await eventually(again), true, '"Gioca ancora" again');
+  await browser.evaluate(() => (window.fetch = window.__fetch));
   await browser.tap('#again');
   await waitForScreen(browser, isTitle, {what: 'the title after the break'});
   await browser.evaluate(() => document.getElementById('keys').focus());

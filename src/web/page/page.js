@@ -104,11 +104,11 @@
   // What the screen says, read out through the log: at every wait for a
   // key, the screen from its first row that changed on, in reading order;
   // of a row that grew, only what was added; of the row a line is typed on,
-  // its prompt alone, and nothing while it is typed.
+  // its prompt alone, and nothing while it is typed. What is still on the
+  // screen is never read again, also when the text area scrolls.
   const said = new Array(ROWS).fill('');
   let entryRow = -1;
   let entryCol = 0;
-  let lastSaid = '';
 
   // A frame's stars, standing alone or in a row, are no words ("*Break*"
   // keeps its own); a title spelt out letter by letter is read as words.
@@ -118,28 +118,34 @@
     return s.replace(/\s+/g, ' ');
   }
 
-  // The text area scrolled: what was said moves up with it.
+  // The text area scrolled: what was said moves up with it. The rows it
+  // moved, or 0.
   function followScroll(now) {
     for (let k = 1; k < ROWS - 1; k++) {
       let moved = true;
       let words = false;
+      // Each row as it was k rows further down, or grown since (the row
+      // that was typed on).
       for (let r = 0; r + k < ROWS - 1 && moved; r++) {
-        moved = now[r] === said[r + k];
-        words ||= now[r] !== '';
+        const was = said[r + k];
+        moved = was === '' ? now[r] === '' : now[r].startsWith(was);
+        words ||= was !== '';
       }
       if (moved && words) {
         said.splice(0, k);
         said.splice(ROWS - 1 - k, 0, ...new Array(k).fill(''));
-        return;
+        return k;
       }
     }
+    return 0;
   }
 
   function announce() {
     const now = rows.map((_, r) => rowText(r).trimEnd());
-    if (now.some((text, r) => text !== said[r])) followScroll(now);
+    const scrolled = now.some((text, r) => text !== said[r]) ? followScroll(now) : 0;
     const cursorRow = Math.floor(cursor / COLS);
-    const startsEntry = cursorShown && cursorRow !== entryRow;
+    // A prompt written on the same row after a scroll starts a new line too.
+    const startsEntry = cursorShown && (cursorRow !== entryRow || scrolled > 0);
     entryRow = cursorShown ? cursorRow : -1;
     if (startsEntry) entryCol = cursor % COLS;
     const lines = [];
@@ -160,8 +166,7 @@
       if (spoken) lines.push(spoken);
     }
     const text = lines.join('\n');
-    if (!text || text === lastSaid) return;
-    lastSaid = text;
+    if (!text) return;
     const p = document.createElement('p');
     p.textContent = text;
     saidLog.append(p);
@@ -280,7 +285,7 @@
     // it can run again, so a new game takes a new instance of the module.
     end() {
       announce();
-      ended(() => start());
+      ended(() => start(true));
     },
   };
 
@@ -467,6 +472,10 @@
 
   helpButton.addEventListener('click', () => help.showModal());
   $('help-close').addEventListener('click', () => help.close());
+  // Out of the help, back to the game (a phone's keyboard waits for a tap).
+  help.addEventListener('close', () => {
+    if (!coarse.matches) keysInput.focus({preventScroll: true});
+  });
 
   if (document.fullscreenEnabled) {
     fullButton.hidden = false;
@@ -488,16 +497,25 @@
     ended(play);
   }
 
-  function start() {
+  // A new instance of the module; again, for a new game after a break,
+  // which can fail where the module can no longer be fetched.
+  function start(again = false) {
     module = null;
     host = 0;
-    createGiroscopio({page}).then((m) => {
+    const started = createGiroscopio({page}).then((m) => {
       module = m;
       const typedEarly = early;
       early = [];
       play();
       for (const [key, code, modifiers] of typedEarly) send(key, code, modifiers);
     });
+    if (again) {
+      started.catch(() => {
+        early = [];
+        ended(() => start(true));
+        tell('Non è stato possibile ricominciare: riprovare con «Gioca ancora» quando la rete torna.');
+      });
+    }
   }
 
   // A desktop player types at once; a phone's keyboard waits for a tap.
