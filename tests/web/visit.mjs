@@ -305,6 +305,8 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
                                 (t) => t.startsWith('Non')),
                'Non è stato possibile ricominciare: riprovare con «Gioca ancora» quando la rete torna.');
   assert.equal(await eventually(again), true, '"Gioca ancora" again');
+  assert.equal(await browser.evaluate(() => document.getElementById('fault') !== null), false,
+               'a failed new game is not a page that cannot start');
   await browser.evaluate(() => (window.fetch = window.__fetch));
   await browser.tap('#again');
   await waitForScreen(browser, isTitle, {what: 'the title after the break'});

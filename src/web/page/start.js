@@ -23,8 +23,16 @@
     return new Promise(() => {});
   }
 
+  // Only a game that never started is a page that cannot start: a later
+  // instance that fails (a new game with the network gone) is the page's
+  // to report, and its buttons stay live for another try.
+  let startedOnce = false;
   window.createGiroscopio = (settings) => {
     if (typeof create !== 'function' || typeof WebAssembly !== 'object') return cannotStart();
-    return create(settings).catch(cannotStart);
+    if (startedOnce) return create(settings);
+    return create(settings).then((module) => {
+      startedOnce = true;
+      return module;
+    }, cannotStart);
   };
 })();
