@@ -12,6 +12,7 @@ from bench import bound, proc, pty_start, replay, trace, visit
 from bench.pane import KEY_QUIET, BenchError, pane_env, rows_of, wait_for, wait_quiet
 from bench.programs import LETTERS, title_ready
 
+CALLS_LETTERS = "GIROSCOPIO"  # typed under strace: each letter's calls are counted
 PLAIN_TERM = "tmux-256color"   # the pane's own type: terminfo gives it no bce, so no erase
 ERASE_TERM = "xterm-256color"  # bce: blanks may be erased in the current background
 
@@ -167,6 +168,36 @@ class Round:
             for pane in panes.values():
                 tm.kill(pane)
                 proc.wait_gone(pane.pid, 5)
+
+    # ------------------------------------------------------------ calls per key
+
+    def calls_per_key(self, program):
+        """The system calls of each key at line entry, every call traced."""
+        return self._once(("calls per key", program.name), lambda: self._calls_per_key(program))
+
+    def _calls_per_key(self, program):
+        tm = self.tm
+        logfile = os.path.join(self.tmp, f"calls-{program.key}-{self.number}.log")
+        pane = tm.new_window(["env"] + trace.every_call_argv(logfile, program.argv))
+        try:
+            wait_for(tm, pane, program.ready, 30, f"{program.name}'s first screen under strace")
+            wait_quiet(tm, pane)
+            if program.to_line:
+                tm.send(pane, program.to_line)
+                wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry under strace")
+                wait_quiet(tm, pane)
+            began = time.time()
+            for c in CALLS_LETTERS:
+                t = tm.send(pane, [c])
+                tm.first_output_after(pane, t)
+                wait_quiet(tm, pane, KEY_QUIET)
+        finally:
+            tm.kill(pane)
+            proc.wait_gone(pane.pid, 5)
+        counts = trace.calls_per_key(logfile, pane.tty, began)
+        if not counts:
+            raise BenchError(f"no key of {program.name} read under strace")
+        return counts
 
     # ------------------------------------------------------------ traced runs
 
