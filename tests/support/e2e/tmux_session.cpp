@@ -215,10 +215,12 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
 
 TmuxSession::~TmuxSession() { shutDown(); }
 
+// Called by the destructor: throws nothing.
 void TmuxSession::shutDown() {
   try {
     run({TMUX_PROGRAM, "-S", socket_, "-f", "/dev/null", "kill-server"}, "/dev/null");
-  } catch (const std::exception&) {
+  } catch (...) {
+    // The watchdog ends the server when the pipe closes below.
   }
   if (alive_ >= 0) close(alive_);
   alive_ = -1;
