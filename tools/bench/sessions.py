@@ -38,6 +38,16 @@ class Traced:
     visit: Optional[Part]   # from the title key back to the whole title
 
 
+def to_line_entry(tm, pane, program, timeout, how=""):
+    """From the start to line entry, each screen gone quiet."""
+    wait_for(tm, pane, program.ready, timeout, f"{program.name}'s first screen{how}")
+    wait_quiet(tm, pane)
+    if program.to_line:
+        tm.send(pane, program.to_line)
+        wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry{how}")
+        wait_quiet(tm, pane)
+
+
 class Round:
     def __init__(self, number, tm, tmp, programs, starts, sittings=1, letters=LETTERS, cpu=None):
         self.number, self.tm, self.tmp = number, tm, tmp
@@ -139,12 +149,7 @@ class Round:
                     pane = panes[program.key] = tm.new_window(program.command())
                     if self.cpu is not None:
                         proc.pin(pane.pid, self.cpu)
-                    wait_for(tm, pane, program.ready, 20, f"{program.name}'s first screen")
-                    wait_quiet(tm, pane)
-                    if program.to_line:
-                        tm.send(pane, program.to_line)
-                        wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry")
-                        wait_quiet(tm, pane)
+                    to_line_entry(tm, pane, program, 20)
                 except BenchError as e:
                     fail(program, e)
             order = random.Random(f"letters {self.number} {sitting}")
@@ -180,12 +185,7 @@ class Round:
         logfile = os.path.join(self.tmp, f"calls-{program.key}-{self.number}.log")
         pane = tm.new_window(["env"] + trace.every_call_argv(logfile, program.argv))
         try:
-            wait_for(tm, pane, program.ready, 30, f"{program.name}'s first screen under strace")
-            wait_quiet(tm, pane)
-            if program.to_line:
-                tm.send(pane, program.to_line)
-                wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry under strace")
-                wait_quiet(tm, pane)
+            to_line_entry(tm, pane, program, 30, " under strace")
             began = time.time()
             for c in CALLS_LETTERS:
                 t = tm.send(pane, [c])
