@@ -2,19 +2,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -82,21 +84,48 @@ void runQuietly(std::vector<std::string> argv) {
   }
 }
 
+// The run's processes still running, each as a pidfd, which stays with the
+// process whatever becomes of its pid. Taken while the run is whole: once a
+// process is on its way out its environment can no longer be read.
+std::vector<int> ownProcesses(const std::vector<int>& pids, const std::string& mark) {
+  std::vector<int> fds;
+  for (int pid : pids) {
+    if (pid <= 0) continue;
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) continue;
+    if (!processGone(pid) && carriesMark(pid, mark)) {
+      fds.push_back(fd);
+    } else {
+      close(fd);
+    }
+  }
+  return fds;
+}
+
+// Waits until every process has ended (its pidfd turns readable), at most `timeout`.
+bool allEnded(const std::vector<int>& fds, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (int fd : fds) {
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ended{fd, POLLIN, 0};
+      const int n = poll(&ended, 1, static_cast<int>(std::max<long long>(0, left.count())));
+      if (n == 1) break;
+      if (n == 0) return false;
+      if (errno != EINTR) break;
+    }
+  }
+  return true;
+}
+
 // Waits for the run's processes to go, and kills those still there at the deadline.
-void endProcesses(const std::vector<int>& pids, const std::string& mark) {
-  const auto deadline = std::chrono::steady_clock::now() + kGrace;
-  auto left = [&] {
-    std::vector<int> alive;
-    for (int pid : pids)
-      if (pid > 0 && !processGone(pid) && carriesMark(pid, mark)) alive.push_back(pid);
-    return alive;
-  };
-  while (!left().empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  for (int pid : left()) kill(pid, SIGKILL);
-  const auto killed = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!left().empty() && std::chrono::steady_clock::now() < killed)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+void endProcesses(const std::vector<int>& fds) {
+  if (!allEnded(fds, kGrace)) {
+    for (int fd : fds) syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+    allEnded(fds, std::chrono::seconds(2));
+  }
+  for (int fd : fds) close(fd);
 }
 
 }  // namespace
@@ -140,10 +169,10 @@ NestedRun::NestedRun(const std::string& programEnvironment) {
 
 NestedRun::~NestedRun() {
   try {
-    const std::vector<int> pids = {scriptPid(), programPid()};
+    const std::vector<int> ours = ownProcesses({scriptPid(), programPid()}, dir_);
     runQuietly({TMUX_PROGRAM, "-S", dir_ + "/inner", "kill-server"});
     tmux_.reset();
-    endProcesses(pids, dir_);
+    endProcesses(ours);
   } catch (...) {
     // Whatever is left goes with its parents, and the folder below.
   }

@@ -10,9 +10,10 @@
 //
 // Every process of the run ends with it, however the test ends: script(1)
 // ignores the hang-up that ends the inner server, so it and the program are
-// started to die with their parents (PR_SET_PDEATHSIG), and the run ends
-// them itself when they are slow to go. Only the run's own processes are
-// ended: those whose pids it noted and that still carry its mark.
+// started to die with their parents (PR_SET_PDEATHSIG), and the run waits
+// for them and ends them itself when they are slow to go. Only the run's own
+// processes are ended: those whose pids it noted, that carry its mark while
+// the run is whole, followed from then on by pidfd.
 
 #include <optional>
 #include <string>
