@@ -2,8 +2,12 @@
 letter. A fault here would call a goal met that was missed, or the reverse."""
 
 import unittest
+from types import SimpleNamespace
 
-from bench.figures import all_letters, sooner_than_every_peer
+from bench import report
+from bench.figures import all_letters, cpu_per_key, sooner_than_every_peer
+from bench.figures.start_up import versus_floor as start_up_versus_floor
+from bench.programs import Program
 
 
 def rounds(*lists):
@@ -41,6 +45,40 @@ class LetterByLetter(unittest.TestCase):
     def test_the_cell_pools_every_letter_of_every_round(self):
         self.assertEqual(sorted(all_letters(rounds((2, [3.0]), (1, [1.0, 2.0])))), [1.0, 2.0, 3.0])
         self.assertEqual(all_letters([]), [])
+
+
+class AgainstTheFloor(unittest.TestCase):
+    def test_the_aim_of_cpu_per_key_is_a_ratio_to_the_floor(self):
+        peer = {"peer": rounds((1, [100.0, 100.0]))}
+        cases = [
+            # (mine, the floor's, the aim's part of what decided)
+            ([55.0, 55.0], [50.0, 50.0], "the aim of 1.1x the floor met (1.10x, the floor 50 µs)"),
+            ([56.0, 56.0], [50.0, 50.0], "the aim of 1.1x the floor missed (1.12x, the floor 50 µs)"),
+            ([30.0, 40.0], [20.0, 30.0], "the aim of 1.1x the floor missed (1.40x, the floor 25 µs)"),
+        ]
+        for mine, at_floor, aim in cases:
+            with self.subTest(mine=mine, floor=at_floor):
+                ok, why = cpu_per_key.judge(rounds((1, mine)), peer, rounds((1, at_floor)))
+                self.assertTrue(ok)  # below the peer decides; the aim is said beside
+                self.assertTrue(why.endswith("; " + aim), why)
+        ok, why = cpu_per_key.judge(rounds((1, [55.0])), peer, [])
+        self.assertTrue(why.endswith("; the floor not measured"), why)
+
+    def test_start_up_against_the_floor_in_a_pseudo_terminal(self):
+        # each round: pty ratio, pty median, baseline median, then the same in a pane
+        mine = [(1.1, 3.0, 2.7, 1.2, 4.0, 3.3), (1.2, 3.3, 2.75, 1.3, 4.4, 3.4)]
+        floor = [(0.9, 2.4, 2.7, 0.9, 3.0, 3.3), (0.9, 2.6, 2.75, 0.9, 3.2, 3.4)]
+        self.assertEqual(start_up_versus_floor(mine, floor), "1.26x the floor")
+        self.assertEqual(start_up_versus_floor(mine, []), "")
+
+    def test_every_cell_but_the_floors_own_says_times_the_floor(self):
+        columns = [Program(name=key, key=key, argv=[], ready=None, kind=kind)
+                   for key, kind in (("mine", "giroscopio"), ("peer", "peer"), ("floor", "floor"))]
+        values = {"mine": rounds((1, [30.0])), "peer": rounds((1, [60.0])), "floor": rounds((1, [20.0]))}
+        run = SimpleNamespace(figures=[cpu_per_key.FIGURE], columns=columns, builds=columns[:1], rounds=1,
+                              values={"cpu_per_key": values}, judged={"cpu_per_key": {"mine": (True, "")}})
+        row = report.rows(run)[0]
+        self.assertEqual(row[1:4], ["30 µs; 1.50x the floor", "60 µs; 3.00x the floor", "20 µs"])
 
 
 if __name__ == "__main__":

@@ -2,10 +2,13 @@
 and the bound. A fault here would put wrong figures in docs/performance.md."""
 
 import os
+import pty
+import select
+import subprocess
 import tempfile
 import unittest
 
-from bench import bound, pty_start, replay, trace, vt
+from bench import bound, floor, pty_start, replay, trace, vt
 from bench.pane import Tmux, pane_env
 from bench.programs import Program
 from bench.sessions import Round
@@ -44,6 +47,81 @@ class StraceLog(unittest.TestCase):
             ("exit", b"")])
         # a call that another process interrupted ends when it resumed and took its time
         self.assertAlmostEqual(calls[4][1], 1798135862.6363, places=6)
+
+
+EVERY_CALL_LOG = f"""\
+7  100.000000 poll([{{fd=0<{PTS}>, events=POLLIN}}], 1, -1) = 1 ([{{fd=0, revents=POLLIN}}])
+7  100.100000 read(0<{PTS}>, "\\x47", 4096) = 1
+7  100.200000 poll([{{fd=1<{PTS}>, events=POLLOUT}}], 1, -1) = 1 ([{{fd=1, revents=POLLOUT}}])
+7  100.300000 write(1<{PTS}>, "\\x47", 1) = 1
+7  100.400000 poll([{{fd=0<{PTS}>, events=POLLIN}}], 1, -1 <unfinished ...>
+8  100.450000 write(2<{NULL}>, "\\x78", 1) = 1
+7  100.500000 <... poll resumed>) = 1 ([{{fd=0, revents=POLLIN}}])
+7  100.600000 read(0<{PTS}>,  <unfinished ...>
+8  100.650000 --- SIGCHLD {{si_signo=SIGCHLD, si_code=CLD_EXITED}} ---
+7  100.700000 <... read resumed>"\\x49", 4096) = 1
+7  100.800000 write(1<{PTS}>, "\\x49", 1) = 1
+7  100.900000 read(0<{PTS}>, "", 4096) = 0
+7  101.000000 read(3<{NULL}>, "\\x52", 4096) = 1
+8  101.050000 +++ exited with 0 +++
+7  101.100000 read(0<{PTS}>, "\\x52", 4096) = 1
+"""
+
+
+class CallsPerKey(unittest.TestCase):
+    def counted(self, after):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "log")
+            with open(path, "w") as f:
+                f.write(EVERY_CALL_LOG)
+            return trace.calls_per_key(path, "/dev/pts/3", after)
+
+    def test_the_calls_from_one_key_read_to_the_next(self):
+        cases = [
+            # after, calls per key: a call another process interrupted counts once, where it
+            # began; an empty read and a read of another file are calls, not keys
+            (100.05, [5, 4]),
+            (100.55, [4]),  # the first key read began before: only the next keys count
+            (101.05, []),
+        ]
+        for after, counts in cases:
+            with self.subTest(after=after):
+                self.assertEqual(self.counted(after), counts)
+
+
+class Floor(unittest.TestCase):
+    def test_writes_the_screen_it_is_given_then_each_key_back(self):
+        if floor.compiler() is None:
+            self.skipTest("no C compiler")
+        with tempfile.TemporaryDirectory() as d:
+            binary = floor.build(d)
+            screen = os.path.join(d, "screen")
+            with open(screen, "wb") as f:
+                f.write(b"\x1b[2JREADY")
+            master, slave = pty.openpty()
+            p = subprocess.Popen([binary, screen], stdin=slave, stdout=slave, stderr=slave)
+            os.close(slave)
+            try:
+                got = b""
+                while not got.endswith(b"READY"):
+                    got += os.read(master, 100)
+                self.assertEqual(got, b"\x1b[2JREADY")
+                os.write(master, b"G")
+                answer = b""
+                while select.select([master], [], [], 0.3)[0]:
+                    answer += os.read(master, 100)
+                self.assertEqual(answer, b"G", "the key comes back once, not echoed too")
+            finally:
+                p.kill()
+                p.wait()
+                os.close(master)
+
+    def test_times_the_floor(self):
+        cases = [(3.0, 2.0, "1.50x the floor"), (2.0, 2.0, "1.00x the floor"), (None, 2.0, ""), (3.0, None, ""),
+                 (3.0, 0, "")]
+        for value, at_floor, said in cases:
+            with self.subTest(value=value, floor=at_floor):
+                self.assertEqual(floor.times(value, at_floor), said)
 
 
 class TerminalModel(unittest.TestCase):

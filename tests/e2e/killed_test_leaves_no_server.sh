@@ -1,6 +1,6 @@
 #!/bin/sh
 # A test killed outright, as CTest kills one that runs past its timeout,
-# leaves no tmux server and no session files behind.
+# leaves no tmux server, no process and no session files behind.
 #
 #   killed_test_leaves_no_server.sh E2E_TESTS TMUX FOLDER
 set -u
@@ -43,5 +43,28 @@ servers_gone() {
 folder_empty() { [ -z "$(ls -A "$folder")" ]; }
 within_five_seconds servers_gone || fail "a tmux server outlived the killed test"
 within_five_seconds folder_empty || fail "the killed test left files: $(ls -A "$folder")"
+
+# The same for a run inside a second tmux, under script(1), which outlives
+# the hang-up: every process of the run goes, and its folder.
+rm -rf "$folder"
+mkdir -p "$folder"
+TMUX_TMPDIR=$folder TMPDIR=$folder "$tests" --gtest_filter='ReadingOrder.*' >"$folder.log" 2>&1 &
+test_pid=$!
+nested_started() { [ -n "$(find "$folder" -name program.pid -size +0)" ]; }
+within_five_seconds nested_started || { kill -9 "$test_pid"; fail "the test never started the nested run"; }
+kill -9 "$test_pid"
+wait "$test_pid" 2>/dev/null
+
+# The run's processes carry its folder in their environment.
+run_processes() {
+  grep -lz "^GIRO_NESTED_RUN=$folder/" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/||; s|/environ$||'
+}
+no_run_process() { [ -z "$(run_processes)" ]; }
+if ! within_five_seconds no_run_process; then
+  left=$(run_processes | xargs -r ps -o pid=,args= -p)
+  run_processes | xargs -r kill -9
+  fail "a process of the nested run outlived the killed test: $left"
+fi
+within_five_seconds folder_empty || fail "the killed nested run left files: $(ls -A "$folder")"
 rm -rf "$folder" "$folder.log"
-echo "killed_test_leaves_no_server: the server and the session's files went with the test"
+echo "killed_test_leaves_no_server: the servers, the processes and the files went with the test"

@@ -3,22 +3,15 @@
 // the type's erase fills with the background.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/e2e/consultation_play.h"
+#include "support/e2e/nested_run.h"
 #include "support/private_entry.h"
 
 namespace giro::e2e {
@@ -26,56 +19,10 @@ namespace {
 
 using test::PrivateEntry;
 
-// Sends SIGTERM to every process whose command line names `text`.
-void endProcessesNaming(const std::string& text) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string cmdline{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (cmdline.find(text) != std::string::npos) kill(std::stoi(name), SIGTERM);
-  }
-}
-
-// Inside its own pane tmux keeps erased cells in their background but does
-// not report that background at the end of a row, so the program runs in a
-// second tmux inside the pane: that one draws to the pane as to a terminal
-// without bce (TERM=tmux-256color), with blanks, and the pane shows what the
-// erases left. The program's own bytes are logged by script(1) on the way.
-struct NestedRun {
-  std::string dir = testing::TempDir() + "giro-nested-XXXXXX";
-  SessionOptions options;
-
-  explicit NestedRun(const std::string& programEnvironment) {
-    if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a directory for the run");
-    // The inner server goes with its last client, when the pane closes.
-    // The outer pane shows 24-bit colour as it came.
-    std::ofstream(dir + "/conf") << "set -g status off\nset -s exit-unattached on\nset -s escape-time 0\n"
-                                    "set -as terminal-features ',*:RGB'\n";
-    const std::string program =
-        "env " + programEnvironment + " script -q -f -c " + GIROSCOPIO_BINARY + " " + dir + "/log";
-    options.environment = {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}};
-    options.command = {
-        "/bin/sh", "-c", "exec env -u TMUX tmux -S \"$1/inner\" -f \"$1/conf\" new-session \"$2\"",
-        "sh",      dir,  program};
-  }
-  // script(1) blocks the hang-up that ends the inner server and lives on,
-  // and the program with it, when nobody ends it.
-  ~NestedRun() {
-    endProcessesNaming(dir);
-    for (const char* name : {"/log", "/conf"}) unlink((dir + name).c_str());
-    rmdir(dir.c_str());
-  }
-  std::string log() const {
-    std::ifstream in(dir + "/log", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-};
-
 // The title and then the card, settled, as the type shows them.
 std::vector<Capture> titleAndCard(const std::string& programEnvironment) {
   NestedRun run(programEnvironment);
-  TmuxSession tmux(run.options);
+  TmuxSession& tmux = run.tmux();
   std::vector<Capture> shown;
   if (!tmux.waitFor(titleOnScreen)) return shown;
   shown.push_back(settledScreen(tmux));
@@ -149,7 +96,7 @@ TEST_P(ErasedBlanks, ShowTheBlueBackgroundAndAreUsedOnlyWhereTheTypeHasBce) {
   NestedRun run(std::string("TERM=") + k.term + " LANG=C.UTF-8" + (entry ? " TERMINFO=" + entry->dir : ""));
   std::string log;
   {
-    TmuxSession tmux(run.options);
+    TmuxSession& tmux = run.tmux();
     Capture cap;
     const Picture title = titlePicture(kBlue);
     EXPECT_TRUE(
@@ -242,7 +189,7 @@ TEST(ReadingOrder, TheReportsRowsReachTheTerminalWholeAndInOrder) {
   for (const char* environment : {"TERM=xterm-256color LANG=C.UTF-8", "TERM=tmux-256color LANG=C.UTF-8"}) {
     SCOPED_TRACE(environment);
     NestedRun run(environment);
-    TmuxSession tmux(run.options);
+    TmuxSession& tmux = run.tmux();
     ASSERT_TRUE(playTo(tmux, Phase::FinalWait));
     const std::vector<std::string> rows = reportRows(settledScreen(tmux));
     ASSERT_GE(rows.size(), 3u);
@@ -272,7 +219,7 @@ class LastScreen : public testing::TestWithParam<LastScreenCase> {};
 TEST_P(LastScreen, AsksForNoStandardBlackBackground) {
   const LastScreenCase& k = GetParam();
   NestedRun run(k.environment);
-  TmuxSession tmux(run.options);
+  TmuxSession& tmux = run.tmux();
   ASSERT_TRUE(tmux.waitFor(titleOnScreen));
   settledScreen(tmux);
   const std::size_t before = run.log().size();

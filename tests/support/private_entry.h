@@ -10,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace giro::test {
 
@@ -20,11 +21,20 @@ struct PrivateEntry {
     if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a directory for the entry");
     std::ofstream(dir + "/entry.src") << source << "\n";
     const std::string tic = "tic -x -o '" + dir + "' '" + dir + "/entry.src'";
-    if (std::system(tic.c_str()) != 0) throw std::runtime_error("tic refused the entry");
+    if (std::system(tic.c_str()) != 0) {
+      removeFolder();
+      throw std::runtime_error("tic refused the entry");
+    }
   }
-  ~PrivateEntry() { std::filesystem::remove_all(dir); }
+  ~PrivateEntry() { removeFolder(); }
   PrivateEntry(const PrivateEntry&) = delete;
   PrivateEntry& operator=(const PrivateEntry&) = delete;
+
+ private:
+  void removeFolder() noexcept {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 };
 
 }  // namespace giro::test

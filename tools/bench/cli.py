@@ -14,7 +14,7 @@ import time
 from dataclasses import dataclass, field
 from typing import Any, Dict, List
 
-from bench import builds, idle, proc, report
+from bench import builds, floor, idle, proc, report
 from bench.figures import all_figures
 from bench.pane import BenchError, Tmux, pane_env
 from bench.programs import BASELINE, INSTALL, PEERS, Program, giroscopio
@@ -33,7 +33,7 @@ def log(msg):
 @dataclass
 class Run:
     figures: list
-    columns: list          # the programs with a column: giroscopio's builds, then the peers
+    columns: list          # the programs with a column: giroscopio's builds, the peers, the floor
     builds: list
     build_info: list
     rounds: int
@@ -103,8 +103,10 @@ def collect(run, figure, rnd, programs):
 
 
 def measure(run, programs, tmp):
+    """The rounds; `programs` are those with a column, the floor among them,
+    which waits in no idle round."""
     everyone = programs + [BASELINE]
-    finish_idle = idle.start(everyone, run.rounds, run.window, tmp)
+    finish_idle = idle.start([p for p in everyone if p.kind != "floor"], run.rounds, run.window, tmp)
     env = pane_env(tmp)
     rounds = []
     for number in range(1, run.rounds + 1):
@@ -132,7 +134,10 @@ def judge(run):
     for figure in run.figures:
         vals = run.values[figure.key]
         peers = {p.key: vals.get(p.key, []) for p in run.columns if p.kind == "peer"}
-        run.judged[figure.key] = {b.key: figure.judge(vals.get(b.key, []), peers) for b in run.builds}
+        floors = [v for p in run.columns if p.kind == "floor" for v in vals.get(p.key, [])]
+        run.judged[figure.key] = {
+            b.key: figure.judge(vals.get(b.key, []), peers, floors) if figure.floor
+            else figure.judge(vals.get(b.key, []), peers) for b in run.builds}
 
 
 def save(run, path):
@@ -221,15 +226,23 @@ def measured(args, plan):
                    else "the same, configured with `-DCMAKE_BUILD_TYPE=Release` as the `release` preset is")
             build_info.append((program, dict(d, how=how)))
     mine = [p for p, _ in build_info]
-    run = Run(figures=all_figures(), columns=mine + PEERS, builds=mine, build_info=build_info, **plan)
+    tmp = tempfile.mkdtemp(prefix="giro-bench-")
+    try:
+        log("building the floor")
+        floor_program = floor.prepare(tmp, mine[0], pane_env(tmp))
+    except BaseException:
+        shutil.rmtree(tmp, ignore_errors=True)
+        raise
+    columns = mine + PEERS + [floor_program]
+    run = Run(figures=all_figures(), columns=columns, builds=mine, build_info=build_info, **plan)
     run.values = {f.key: {} for f in run.figures}
     run.info = machine()
     run.info["line_entry_cpu"] = proc.line_entry_cpu()
+    run.info["floor"] = floor.described()
     log(f"{run.rounds} rounds on {run.info['nproc']} CPUs, load {run.info['load']}")
-    tmp = tempfile.mkdtemp(prefix="giro-bench-")
     began = time.monotonic()
     try:
-        measure(run, mine + PEERS, tmp)
+        measure(run, columns, tmp)
     finally:
         if args.keep:
             log(f"kept {tmp}")

@@ -40,7 +40,7 @@ class Program:
     key: str                           # the name in the JSON samples
     argv: List[str]
     ready: Callable[[str], bool]       # its first whole screen
-    kind: str                          # "giroscopio", "peer" or "baseline"
+    kind: str                          # "giroscopio", "peer", "floor" or "baseline"
     to_line: List[str] = field(default_factory=list)    # keys from the first screen to line entry
     at_line: Optional[Callable[[str], bool]] = None     # the screen of line entry
 
@@ -60,8 +60,14 @@ PEERS = [
             to_line=["i"], at_line=lambda s: "-- INSERT --" in s),
 ]
 
+def floor_program(binary, screen_file):
+    """The floor (floor.c): giroscopio's first screen, then one cell for each key."""
+    return Program(name="floor (C)", key="floor", argv=[binary, screen_file], ready=title_ready, kind="floor")
+
+
 # One exec: the shell prints and waits in its own `read`.
 BASELINE = Program(name="shell baseline", key="baseline", argv=["sh", "-c", "printf READY; read x"],
                    ready=lambda s: "READY" in s, kind="baseline")
 
-INSTALL = [("dialog", "dialog"), ("whiptail", "whiptail"), ("vim", "vim"), ("strace", "strace"), ("tmux", "tmux")]
+INSTALL = [("dialog", "dialog"), ("whiptail", "whiptail"), ("vim", "vim"), ("strace", "strace"), ("tmux", "tmux"),
+           ("cc", "gcc")]  # cc builds the floor

@@ -14,13 +14,22 @@ def verdict(ok):
     return "-" if ok is None else "met" if ok else "**missed**"
 
 
+def floor_values(run, figure):
+    return [v for p in run.columns if p.kind == "floor" for v in run.values[figure.key].get(p.key, [])]
+
+
 def rows(run):
     out = []
     for figure in run.figures:
         cells = []
+        floor = floor_values(run, figure)
         for program in run.columns:
             vals = run.values[figure.key].get(program.key, [])
             text = figure.cell(vals) if program.kind in figure.kinds and vals else "-"
+            if vals and figure.versus_floor and program.kind != "floor":
+                versus = figure.versus_floor(vals, floor)
+                if versus:
+                    text += f"; {versus}"
             if vals and len(vals) < run.rounds:
                 text += f" ({len(vals)} of {run.rounds} rounds)"
             cells.append(text)
@@ -99,13 +108,14 @@ def document(run, old_text):
     info = run.info
     md = ["# Performance", "",
           "How quickly Il Dottor Giroscopio answers a key, what it sends to the terminal, what it costs while "
-          "it waits and how much memory it takes, side by side with dialog, whiptail and vim. Every figure "
-          "below comes from one run of `tools/benchmark`.", "",
+          "it waits and how much memory it takes, side by side with dialog, whiptail and vim, and with a floor: "
+          "the least a program of the terminal does, measured in the same run. Every figure below comes from "
+          "one run of `tools/benchmark`.", "",
           "## Running it", "",
           "    tools/benchmark             # 9 rounds: the run below",
           "    tools/benchmark --doc       # the same, and writes this file",
           "    tools/benchmark --quick     # 2 rounds, 5 s idle windows: a smoke run of the tool", "",
-          "It installs what it is missing (dialog, whiptail, vim, strace, tmux) with apt-get, brings both "
+          "It installs what it is missing (dialog, whiptail, vim, strace, tmux, gcc) with apt-get, brings both "
           "builds up to date with the source, and prints the table. `--rounds N` sets the rounds, `--json "
           "FILE` keeps every sample and `--from-json FILE` reports them again, `--binary FILE` measures one given "
           "program instead of the two builds.", "",
@@ -121,7 +131,8 @@ def document(run, old_text):
                if info.get("line_entry_cpu") is not None else "on the CPUs the scheduler chose"],
               ["system", info["system"]],
               ["terminal", f"{info['tmux']}, 80x25 panes"],
-              ["peers", info["peers"]]]), "",
+              ["peers", info["peers"]],
+              ["floor", info.get("floor", "not measured")]]), "",
           "The machine is shared and timings in the millisecond range are noisy on it, so every comparison is "
           "made within this one run, and start-up within each round.", "",
           "## The builds", "",
@@ -129,7 +140,9 @@ def document(run, old_text):
                    [[p.name, d["how"], d["build_type"], f"`{d['flags']}`" if d["flags"] else "-"]
                     for p, d in run.build_info]), "",
           "## Figures", "",
-          "Medians of all rounds unless the figure says otherwise; peers beside.", "",
+          "Medians of all rounds unless the figure says otherwise; peers and the floor beside. The times of a "
+          "key and of start-up move with the machine's state, alike for every program: each is also said as "
+          "times the floor's, measured in the same sittings and turns.", "",
           md_table(header(run), rows(run)), ""]
     if details(run):
         md += details(run) + [""]
@@ -146,7 +159,13 @@ def document(run, old_text):
            "pane's own command, started as `env PROGRAM ARGS`. Waiting is done by polling `capture-pane`; a "
            "screen counts as done after 250 ms without output.", "",
            "**The peers.** `dialog --inputbox Nome: 8 40`, `whiptail` with the same arguments, and "
-           "`vim --clean`.", ""]
+           "`vim --clean`.", "",
+           "**The floor.** `tools/bench/floor.c`, built for the run with the system's C compiler (`cc -O2`, "
+           "dynamic): it takes the terminal out of line mode, writes giroscopio's first screen (the bytes the "
+           "measured build wrote up to its first whole screen in a pseudo-terminal, taken at the start of the "
+           "run) in one write, and then for each key polls, reads it and writes it back: one cell's bytes in "
+           "three system calls. It is typed to and started with the others; \"times the floor\" is a "
+           "program's figure over the floor's.", ""]
     for figure in run.figures:
         md += [f"**{figure.title}.** {figure.how}", ""]
     kept = [body for heading, body in sections(old_text or "")[1:] if heading not in OWN_SECTIONS]

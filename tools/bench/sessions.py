@@ -12,6 +12,7 @@ from bench import bound, proc, pty_start, replay, trace, visit
 from bench.pane import KEY_QUIET, BenchError, pane_env, rows_of, wait_for, wait_quiet
 from bench.programs import LETTERS, title_ready
 
+CALLS_LETTERS = "GIROSCOPIO"  # typed under strace: each letter's calls are counted
 PLAIN_TERM = "tmux-256color"   # the pane's own type: terminfo gives it no bce, so no erase
 ERASE_TERM = "xterm-256color"  # bce: blanks may be erased in the current background
 
@@ -35,6 +36,16 @@ class Traced:
     total_bytes: int
     first: Optional[Part]   # from the start to the first whole screen
     visit: Optional[Part]   # from the title key back to the whole title
+
+
+def to_line_entry(tm, pane, program, timeout, how=""):
+    """From the start to line entry, each screen gone quiet."""
+    wait_for(tm, pane, program.ready, timeout, f"{program.name}'s first screen{how}")
+    wait_quiet(tm, pane)
+    if program.to_line:
+        tm.send(pane, program.to_line)
+        wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry{how}")
+        wait_quiet(tm, pane)
 
 
 class Round:
@@ -138,12 +149,7 @@ class Round:
                     pane = panes[program.key] = tm.new_window(program.command())
                     if self.cpu is not None:
                         proc.pin(pane.pid, self.cpu)
-                    wait_for(tm, pane, program.ready, 20, f"{program.name}'s first screen")
-                    wait_quiet(tm, pane)
-                    if program.to_line:
-                        tm.send(pane, program.to_line)
-                        wait_for(tm, pane, program.at_line, 10, f"{program.name}'s line entry")
-                        wait_quiet(tm, pane)
+                    to_line_entry(tm, pane, program, 20)
                 except BenchError as e:
                     fail(program, e)
             order = random.Random(f"letters {self.number} {sitting}")
@@ -167,6 +173,31 @@ class Round:
             for pane in panes.values():
                 tm.kill(pane)
                 proc.wait_gone(pane.pid, 5)
+
+    # ------------------------------------------------------------ calls per key
+
+    def calls_per_key(self, program):
+        """The system calls of each key at line entry, every call traced."""
+        return self._once(("calls per key", program.name), lambda: self._calls_per_key(program))
+
+    def _calls_per_key(self, program):
+        tm = self.tm
+        logfile = os.path.join(self.tmp, f"calls-{program.key}-{self.number}.log")
+        pane = tm.new_window(["env"] + trace.every_call_argv(logfile, program.argv))
+        try:
+            to_line_entry(tm, pane, program, 30, " under strace")
+            began = time.time()
+            for c in CALLS_LETTERS:
+                t = tm.send(pane, [c])
+                tm.first_output_after(pane, t)
+                wait_quiet(tm, pane, KEY_QUIET)
+        finally:
+            tm.kill(pane)
+            proc.wait_gone(pane.pid, 5)
+        counts = trace.calls_per_key(logfile, pane.tty, began)
+        if not counts:
+            raise BenchError(f"no key of {program.name} read under strace")
+        return counts
 
     # ------------------------------------------------------------ traced runs
 

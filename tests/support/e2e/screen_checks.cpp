@@ -172,13 +172,18 @@ std::string cellDifferences(const Capture& shown, const Capture& expected) {
   return list;
 }
 
-Capture settledScreen(TmuxSession& tmux) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+Capture settledScreen(TmuxSession& tmux, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   Capture last = tmux.capture();
   for (;;) {
     std::this_thread::sleep_for(50ms);
     Capture next = tmux.capture();
-    if (screensAgree(next, last) || std::chrono::steady_clock::now() >= deadline) return next;
+    if (screensAgree(next, last)) return next;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "the screen never settled within " << timeout.count() << " ms; the last screen:\n"
+                    << next.text();
+      return next;
+    }
     last = std::move(next);
   }
 }

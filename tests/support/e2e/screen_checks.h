@@ -77,8 +77,9 @@ std::string cellDifferences(const Capture& shown, const Capture& expected);
 // came and shows the last screen.
 testing::AssertionResult cameAbout(TmuxSession& tmux, const std::function<bool(const Capture&)>& condition,
                                    std::string_view what, std::chrono::milliseconds timeout = 20s);
-// Captures until two captures in a row agree.
-Capture settledScreen(TmuxSession& tmux);
+// Captures until two captures in a row agree; a screen that is still
+// changing at the deadline fails the test (the last capture is returned).
+Capture settledScreen(TmuxSession& tmux, std::chrono::milliseconds timeout = 10s);
 // Waits until the screen agrees with the one expected.
 testing::AssertionResult screenComesBack(TmuxSession& tmux, const Capture& expected,
                                          std::chrono::milliseconds timeout = 20s);

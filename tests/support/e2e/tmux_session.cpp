@@ -45,8 +45,9 @@ constexpr const char* kWrapper =
     "echo $r > \"$s.new\"; mv \"$s.new\" \"$s\"; exec cat \"$w\" > /dev/null";
 
 // Runs in the server: once the pipe has no writer left, the test has gone.
+// The session's folder and the folders the session owns follow the server.
 constexpr const char* kWatchdog =
-    "exec 3< \"$0\"; : > \"$1\"; cat <&3 > /dev/null; \"$2\" -S \"$3\" kill-server; rm -rf \"$4\"";
+    "exec 3< \"$0\"; : > \"$1\"; cat <&3 > /dev/null; \"$2\" -S \"$3\" kill-server; shift 3; rm -rf \"$@\"";
 
 std::string shellQuoted(std::string_view s) {
   std::string q = "'";
@@ -137,6 +138,12 @@ int toInt(const std::string& s, const char* what) {
   }
 }
 
+std::string ownedFolders(const SessionOptions& options) {
+  std::string list;
+  for (const std::string& folder : options.ownedFolders) list += " " + shellQuoted(folder);
+  return list;
+}
+
 std::string sessionParent() {
   const char* tmpdir = std::getenv("TMUX_TMPDIR");
   if (tmpdir && *tmpdir) {
@@ -181,7 +188,7 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
       "run-shell", "-b",
       "/bin/sh -c " + shellQuoted(kWatchdog) + " " + shellQuoted(pipe) + " " + shellQuoted(dir_ + "/watching") +
           " " + shellQuoted(TMUX_PROGRAM) + " " + shellQuoted(socket_) + " " + shellQuoted(dir_) +
-          " > /dev/null 2>&1", ";",
+          ownedFolders(options) + " > /dev/null 2>&1", ";",
       "new-session", "-d", "-x", std::to_string(cols_), "-y", std::to_string(rows_), "-P", "-F", "#{pane_id}",
       "env", "-i", std::string("PATH=") + (path ? path : "/usr/bin:/bin"), std::string("HOME=") + (home ? home : "/")};
   // clang-format on
@@ -208,10 +215,12 @@ TmuxSession::TmuxSession(const SessionOptions& options) : rows_(options.rows), c
 
 TmuxSession::~TmuxSession() { shutDown(); }
 
+// Called by the destructor: throws nothing.
 void TmuxSession::shutDown() {
   try {
     run({TMUX_PROGRAM, "-S", socket_, "-f", "/dev/null", "kill-server"}, "/dev/null");
-  } catch (const std::exception&) {
+  } catch (...) {
+    // The watchdog ends the server when the pipe closes below.
   }
   if (alive_ >= 0) close(alive_);
   alive_ = -1;

@@ -28,7 +28,8 @@
 // Nothing outlives the test: the wrapper's last wait and a watchdog in the
 // server hold a pipe whose other end only the test holds. When the test ends
 // in any way, SIGKILL included, the watchdog kills the server and removes
-// the session's folder. The folder is made under TMUX_TMPDIR when it is set.
+// the session's folder (and the folders it owns). The folder is made under
+// TMUX_TMPDIR when it is set.
 
 #include <chrono>
 #include <functional>
@@ -64,6 +65,9 @@ struct SessionOptions {
   // session. While the job is stopped the shell has the terminal, until
   // continueJob() has it bring the job back (fg, which sends SIGCONT).
   bool asJob = false;
+  // Folders of the test's own that go with the session when the test ends
+  // without removing them (killed): the watchdog removes them too.
+  std::vector<std::string> ownedFolders;
 };
 
 struct CursorState {

@@ -20,6 +20,11 @@ class Figure:
     kinds: Tuple[str, ...] = ("giroscopio", "peer")        # whose columns it fills
     background: bool = False      # read from the idle rounds, after the others
     detail: Optional[Callable[[Dict[str, List[Any]]], str]] = None  # a line under the table, from all values
+    # The floor (floor.c) is measured too: judge then also takes the floor's
+    # values, and each other cell says what versus_floor makes of the
+    # program's values against the floor's ("1.51x the floor").
+    floor: bool = False
+    versus_floor: Optional[Callable[[List[Any], List[Any]], str]] = None
 
 
 def median(values):
@@ -66,7 +71,7 @@ def sooner_than_every_peer(mine, peers, unit, digits):
 
 
 def all_figures():
-    from bench.figures import (consultation, cpu_per_key, first_screen, idle, key_to_screen, peak_memory,
-                               scripted_run, start_up)
-    return [cpu_per_key.FIGURE, key_to_screen.FIGURE, *first_screen.FIGURES, *consultation.FIGURES,
-            scripted_run.FIGURE, start_up.FIGURE, idle.FIGURE, peak_memory.FIGURE]
+    from bench.figures import (calls_per_key, consultation, cpu_per_key, first_screen, idle, key_to_screen,
+                               peak_memory, scripted_run, start_up)
+    return [cpu_per_key.FIGURE, key_to_screen.FIGURE, calls_per_key.FIGURE, *first_screen.FIGURES,
+            *consultation.FIGURES, scripted_run.FIGURE, start_up.FIGURE, idle.FIGURE, peak_memory.FIGURE]

@@ -1,20 +1,34 @@
 from bench.figures import Figure, all_letters, median, sooner_than_every_peer
+from bench.floor import times
 
-AIM_US = 50.0
+# The floor's CPU moves with the machine's state as every program's does, so
+# the aim is a ratio to it, measured in the same sittings.
+AIM_TIMES_FLOOR = 1.1
 
 
-def judge(mine, peers):
+def pooled(values):
+    return median(all_letters(values)) if all_letters(values) else None
+
+
+def versus_floor(values, floor):
+    return times(pooled(values), pooled(floor))
+
+
+def judge(mine, peers, floor):
     ok, why = sooner_than_every_peer(mine, peers, "µs", 1)
-    m = median(all_letters(mine))
-    if m is not None:
-        why += f"; the aim of {AIM_US:.0f} µs {'met' if m <= AIM_US else 'missed'}"
+    m, f = pooled(mine), pooled(floor)
+    if m is not None and f:
+        why += (f"; the aim of {AIM_TIMES_FLOOR:g}x the floor {'met' if m / f <= AIM_TIMES_FLOOR else 'missed'} "
+                f"({m / f:.2f}x, the floor {f:.0f} µs)")
+    elif m is not None:
+        why += "; the floor not measured"
     return ok, why
 
 
 FIGURE = Figure(
     key="cpu_per_key",
     title="CPU per key at line entry",
-    goal="below every peer; aim 50 µs",
+    goal=f"below every peer; aim {AIM_TIMES_FLOOR:g}x the floor",
     how="In each sitting of a round, every program is started afresh and waits at line entry, side by side "
         "in panes of the same tmux server: giroscopio at the name of the patient card (after `x` on the "
         "title), dialog and whiptail in an input box, vim in insert mode (after `i`). The letters "
@@ -29,7 +43,13 @@ FIGURE = Figure(
         "letter the process's run time is read from "
         "`/proc/PID/task/*/schedstat` (user and system, in ns) before the key is sent and after its answer; "
         "the cell is the median over all letters of all rounds. The goal is judged letter by letter, as for "
-        "key to screen.",
+        "key to screen. The floor (`tools/bench/floor.c`, built for the run: it polls, reads the key and "
+        "writes it back, one cell's bytes) types in the same sittings, and each cell says its median as times "
+        "the floor's; the aim is a ratio to the floor, which moves with the machine's state as every program "
+        "does.",
     sample=lambda rnd, p: rnd.line_entry(p) and {"round": rnd.number, "letters": rnd.line_entry(p).cpu_us},
     cell=lambda v: f"{median(all_letters(v)):.0f} µs" if all_letters(v) else "-",
-    judge=judge)
+    judge=judge,
+    kinds=("giroscopio", "peer", "floor"),
+    floor=True,
+    versus_floor=versus_floor)

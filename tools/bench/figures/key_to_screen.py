@@ -1,4 +1,10 @@
 from bench.figures import Figure, all_letters, median, sooner_than_every_peer
+from bench.floor import times
+
+
+def pooled(values):
+    return median(all_letters(values)) if all_letters(values) else None
+
 
 FIGURE = Figure(
     key="key_to_screen",
@@ -13,7 +19,11 @@ FIGURE = Figure(
         "speed drifts by a factor of two from round to round, alike for every program, and the letters of "
         "all rounds pooled fall in a fast and a slow spell; their median lies between the two, where a "
         "handful of letters move it by more than the programs differ, and the difference at the same "
-        "letter leaves the drift out.",
+        "letter leaves the drift out. The floor types in the same sittings; each cell says its median as "
+        "times the floor's.",
     sample=lambda rnd, p: rnd.line_entry(p) and {"round": rnd.number, "letters": rnd.line_entry(p).screen_ms},
     cell=lambda v: f"{median(all_letters(v)):.2f} ms" if all_letters(v) else "-",
-    judge=lambda mine, peers: sooner_than_every_peer(mine, peers, "ms", 3))
+    judge=lambda mine, peers, floor: sooner_than_every_peer(mine, peers, "ms", 3),
+    kinds=("giroscopio", "peer", "floor"),
+    floor=True,
+    versus_floor=lambda values, floor: times(pooled(values), pooled(floor)))

@@ -1,4 +1,5 @@
 from bench.figures import Figure, median
+from bench.floor import times
 
 MAX_MEDIAN = 1.2
 MAX_ROUND = 1.5
@@ -46,12 +47,20 @@ def detail(values):
     return " ".join(lines)
 
 
-def judge(mine, peers):
+def versus_floor(values, floor):
+    """In a pseudo-terminal: the median of the rounds' medians against the floor's."""
+    own, floors = ratios(values, 1), ratios(floor, 1)
+    return times(median(own) if own else None, median(floors) if floors else None)
+
+
+def judge(mine, peers, floor):
     judged = ratios(mine, 0)
     if not judged:
         return None, "not measured"
     m, worst = median(judged), max(judged)
-    return m <= MAX_MEDIAN and worst <= MAX_ROUND, f"median {m:.2f}, worst round {worst:.2f}"
+    versus = versus_floor(mine, floor)
+    return m <= MAX_MEDIAN and worst <= MAX_ROUND, f"median {m:.2f}, worst round {worst:.2f}" + (
+        f"; {versus}" if versus else "")
 
 
 FIGURE = Figure(
@@ -76,8 +85,14 @@ FIGURE = Figure(
         "times in each place, taking turns, each turn in an order of its own (so that no program always "
         "follows the same one); the round's ratio is the program's median over the baseline's median of that "
         "round, and the cell gives the median and the highest of the rounds' ratios. A start that shows no "
-        "first screen is noted and left out.",
+        "first screen is noted and left out. The floor (`tools/bench/floor.c`, a dynamic C program) starts "
+        "in the same turns and writes giroscopio's own first screen, taken from the measured build at the "
+        "start of the run, in one write; each cell says, in a pseudo-terminal, the median of the rounds' "
+        "medians as times the floor's.",
     sample=sample,
     cell=cell,
     judge=judge,
-    detail=detail)
+    detail=detail,
+    kinds=("giroscopio", "peer", "floor"),
+    floor=True,
+    versus_floor=versus_floor)
