@@ -7,7 +7,7 @@ import {execFileSync} from 'node:child_process';
 import {readdirSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {BROWSERS, openBrowser} from './lib/browsers.mjs';
+import {browserExecutable, openBrowser} from './lib/browsers.mjs';
 import {serveSite} from './lib/server.mjs';
 import {waitForScreen} from './lib/screen.mjs';
 
@@ -74,7 +74,7 @@ async function measure(site, name) {
       await waitForScreen(browser, (rows) => rows[4].length === 10 + i + 1, {what: `key ${i + 1}`});
     }
     const latencies = await browser.evaluate(() => window.__marks.keyLatencies);
-    const version = execFileSync(BROWSERS[name].executable, ['--version'], {stdio: ['ignore', 'pipe', 'ignore']})
+    const version = execFileSync(browserExecutable(name), ['--version'], {stdio: ['ignore', 'pipe', 'ignore']})
                         .toString().trim();
     return {version, navigations, latencies};
   } finally {

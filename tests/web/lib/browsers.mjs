@@ -1,20 +1,46 @@
-// The browsers the page is tested in, Debian's own, never downloaded:
-// Chromium through Playwright, Firefox ESR through WebDriver BiDi with
-// Puppeteer (Playwright drives only its own patched Firefox). One small
-// shape over both: what the tests need of a page.
-import {mkdtemp, rm} from 'node:fs/promises';
-import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+// The browsers the page is tested in, Debian's own, never downloaded, both
+// through Puppeteer: Chromium over the DevTools protocol, Firefox ESR over
+// WebDriver BiDi. One small shape over both: what the tests need of a page.
+import {accessSync, constants} from 'node:fs';
+import {delimiter, join} from 'node:path';
+
+// The browser's command as found on PATH now, so that a browser installed
+// or moved since the build is the one taken. GIROSCOPIO_CHROMIUM and
+// GIROSCOPIO_FIREFOX name another.
+function onPath(command) {
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    if (!dir) continue;
+    const path = join(dir, command);
+    try {
+      accessSync(path, constants.X_OK);
+      return path;
+    } catch {
+      // not in this folder
+    }
+  }
+  return null;
+}
 
 export const BROWSERS = {
-  chromium: {executable: '/usr/bin/chromium', package: 'chromium'},
-  firefox: {executable: '/usr/bin/firefox-esr', package: 'firefox-esr'},
+  chromium: {command: 'chromium', variable: 'GIROSCOPIO_CHROMIUM', protocol: 'cdp', product: 'chrome'},
+  firefox: {command: 'firefox-esr', variable: 'GIROSCOPIO_FIREFOX', protocol: 'webDriverBiDi', product: 'firefox'},
 };
 
+export function browserExecutable(name) {
+  const browser = BROWSERS[name];
+  const path = process.env[browser.variable] || onPath(browser.command);
+  if (!path) throw new Error(`${browser.command} is not on PATH (apt-get install ${browser.command})`);
+  return path;
+}
+
 const CHROMIUM_FLAGS = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync',
 ];
+
+// Chromium's sandbox cannot start as root; an ordinary user keeps it.
+const chromiumFlags = () =>
+    process.getuid && process.getuid() === 0 ? [...CHROMIUM_FLAGS, '--no-sandbox'] : CHROMIUM_FLAGS;
 
 // Every failure the page reports: console errors, uncaught exceptions and
 // responses of 400 or more (a missing icon among them).
@@ -28,65 +54,45 @@ function watchFaults(page, faults) {
   });
 }
 
-async function openChromium(viewport) {
-  const {chromium} = await import('playwright-core');
-  const profile = await mkdtemp(join(tmpdir(), 'giroscopio-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: BROWSERS.chromium.executable,
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport,
-  });
-  const page = context.pages()[0] ?? (await context.newPage());
-  return {
-    page,
-    addInitScript: (fn) => page.addInitScript(fn),
-    goto: (url) => page.goto(url),
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
-    press: (key) => page.keyboard.press(key),
-    type: (text) => page.keyboard.type(text),
-    tap: (selector) => page.click(selector),
-    resize: (width, height) => page.setViewportSize({width, height}),
-    screenshot: (path) => page.screenshot({path}),
-    close: async () => {
-      await context.close();
-      await rm(profile, {recursive: true, force: true});
-    },
-  };
-}
-
-async function openFirefox(viewport) {
+// viewport: {width, height, isMobile, hasTouch, deviceScaleFactor}; touch
+// and a phone's viewport only in Chromium, which emulates them.
+export async function openBrowser(name, {viewport = {width: 1280, height: 720}} = {}) {
+  const kind = BROWSERS[name];
+  if (!kind) throw new Error(`no such browser: ${name}`);
   const {default: puppeteer} = await import('puppeteer-core');
-  const browser = await puppeteer.launch({
-    browser: 'firefox',
-    executablePath: BROWSERS.firefox.executable,
+  const launched = await puppeteer.launch({
+    browser: kind.product,
+    protocol: kind.protocol,
+    executablePath: browserExecutable(name),
     headless: true,
+    args: name === 'chromium' ? chromiumFlags() : [],
     defaultViewport: viewport,
   });
-  const page = (await browser.pages())[0] ?? (await browser.newPage());
-  return {
+  const page = (await launched.pages())[0] ?? (await launched.newPage());
+  const browser = {
+    name,
     page,
+    faults: [],
+    requests: [],
     addInitScript: (fn) => page.evaluateOnNewDocument(fn),
     goto: (url) => page.goto(url),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
-    // Puppeteer names the space bar by its character.
+    // The space bar by its character, as both protocols take it.
     press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
+    down: (key) => page.keyboard.down(key),
+    up: (key) => page.keyboard.up(key),
     type: (text) => page.keyboard.type(text),
     tap: (selector) => page.click(selector),
-    resize: (width, height) => page.setViewport({width, height}),
+    // A finger's tap where the selector's element lies (Chromium's touch).
+    touch: async (selector) => {
+      const box = await (await page.$(selector)).boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    },
+    resize: (width, height, more = {}) => page.setViewport({width, height, ...more}),
     screenshot: (path) => page.screenshot({path}),
-    close: () => browser.close(),
+    close: () => launched.close(),
   };
-}
-
-export async function openBrowser(name, {viewport = {width: 1280, height: 720}} = {}) {
-  const open = {chromium: openChromium, firefox: openFirefox}[name];
-  if (!open) throw new Error(`no such browser: ${name}`);
-  const browser = await open(viewport);
-  browser.name = name;
-  browser.faults = [];
-  browser.requests = [];
-  watchFaults(browser.page, browser.faults);
-  browser.page.on('request', (r) => browser.requests.push(r.url()));
+  watchFaults(page, browser.faults);
+  page.on('request', (r) => browser.requests.push(r.url()));
   return browser;
 }
