@@ -10,6 +10,7 @@ cmake=$1 source=$2 cxx=$3 make=$4
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/giroscopio-configure.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' HUP INT TERM PIPE
 # Only what the compiler runs on its way.
 mkdir "$scratch/bin"
 for tool in as ld; do

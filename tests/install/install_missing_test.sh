@@ -10,6 +10,7 @@ set -eu
 source_dir=$1
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/giroscopio-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' HUP INT TERM PIPE
 failures=0
 
 fail() {
