@@ -110,15 +110,21 @@ std::string sequenceForm(std::string_view sequence) {
   const std::string_view body = sequence.substr(2, sequence.size() - 3);
   const char final = sequence.back();
   if (!std::all_of(body.begin(), body.end(), [](char c) { return isDigit(c) || c == ';'; })) return {};
+  // Built by appending: GCC 12 at -O3 takes string + char for an overlapping
+  // copy and warns (-Wrestrict).
+  std::string form(introducer);
   if (introducer == "O" || kNumberedFinals.find(final) == std::string_view::npos) {
-    return std::string(introducer) + final;
+    form += final;
+    return form;
   }
   // rxvt sends its modified keys with the key number alone.
   if (final != '~' && body.find(';') != std::string_view::npos) return {};
   std::string_view number = body.substr(0, body.find(';'));
   while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
   if (number.empty() || number.size() > kMaxKeyNumberDigits) return {};
-  return std::string(introducer) + std::string(number) + '~';
+  form += number;
+  form += '~';
+  return form;
 }
 
 // A sequence begun by a C1 control is no key: keys come as ESC sequences,
