@@ -6,9 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <string>
 
+#include "console/command_line.h"
 #include "consultation/consultation.h"
 #include "terminal/start_up_environment.h"
 #include "terminal/terminal_host.h"
@@ -26,26 +27,12 @@ constexpr const char* kUsage =
     "\n"
     "How to play, the keys and the exit status: giroscopio(6).\n";
 
-constexpr const char* kVersion = "giroscopio " GIROSCOPIO_VERSION
-                                 "\n"
-                                 "Copyright (c) 2026 Giroscopio developers\n"
-                                 "Licence: MIT, with no warranty.\n";
-
-// What the command line asks for: the first --help or --version decides;
-// every other argument is ignored, as the program always did.
-const char* answerFor(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return kUsage;
-    if (std::strcmp(argv[i], "--version") == 0) return kVersion;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const char* answer = answerFor(argc, argv)) {
-    return std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  if (const giro::Asked asked = giro::askedFor(argc, argv); asked != giro::Asked::Play) {
+    const std::string answer = asked == giro::Asked::Help ? kUsage : giro::versionText(GIROSCOPIO_VERSION);
+    return std::fputs(answer.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
   }
   const giro::StartUpTerminal terminal = giro::startUpTerminal(giro::readStartUpVariables());
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

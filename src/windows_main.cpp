@@ -6,8 +6,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "console/command_line.h"
 #include "consultation/consultation.h"
 #include "windows/windows_host.h"
 
@@ -32,20 +33,6 @@ constexpr const char* kUsage =
     "\n"
     "How to play and the keys: README.txt beside the program.\n";
 
-constexpr const char* kVersion = "giroscopio " GIROSCOPIO_VERSION
-                                 "\n"
-                                 "Copyright (c) 2026 Giroscopio developers\n"
-                                 "Licence: MIT, with no warranty.\n";
-
-// The first --help or --version decides; every other argument is ignored.
-const char* answerFor(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return kUsage;
-    if (std::strcmp(argv[i], "--version") == 0) return kVersion;
-  }
-  return nullptr;
-}
-
 bool isConsole(DWORD which) {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
@@ -54,8 +41,9 @@ bool isConsole(DWORD which) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const char* answer = answerFor(argc, argv)) {
-    return std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  if (const giro::Asked asked = giro::askedFor(argc, argv); asked != giro::Asked::Play) {
+    const std::string answer = asked == giro::Asked::Help ? kUsage : giro::versionText(GIROSCOPIO_VERSION);
+    return std::fputs(answer.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (!isConsole(STD_INPUT_HANDLE) || !isConsole(STD_OUTPUT_HANDLE)) {
     std::fputs("giroscopio: needs a console window on standard input and output\n", stderr);
