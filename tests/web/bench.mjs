@@ -132,9 +132,14 @@ async function measure(name, site, floor) {
     await waitForScreen(browser, (rows) => rows[4] === '    NOME:', {what: 'the NOME prompt'});
     await browser.evaluate(() => (window.__marks.keyLatencies = []));
     const keys = 'abcdefghijklmnopqrstuvwxyzabcdefghij';
+    // Each key waits for the frame after the last one: the page draws a
+    // letter as soon as the program waits again, before that frame.
     for (let i = 0; i < keys.length; i++) {
       await browser.type(keys[i]);
       await waitForScreen(browser, (rows) => rows[4].length === 10 + i + 1, {what: `key ${i + 1}`});
+      for (let tries = 0; tries < 100 && (await browser.evaluate(() => window.__marks.keyLatencies.length)) <= i; tries++) {
+        await sleep(5);
+      }
     }
     const latencies = await browser.evaluate(() => window.__marks.keyLatencies);
 

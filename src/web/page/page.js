@@ -101,6 +101,13 @@
     }
   }
 
+  // What the program drew goes on the screen as soon as it waits, in the
+  // same task as the key that woke it, not a frame later; the frame asked
+  // for finds nothing left to draw.
+  function paintNow() {
+    if (frame) paint();
+  }
+
   // What the screen says, read out through the log: at every wait for a
   // key, the screen from its first row that changed on, in reading order;
   // of a row that grew, only what was added; of the row a line is typed on,
@@ -267,6 +274,7 @@
     // A wait for keys is where the screen is read out; the one with an end
     // is the report's, which can be shared meanwhile.
     sleep(milliseconds, untilKey) {
+      paintNow();
       if (untilKey) announce();
       shareButton.hidden = !(untilKey && milliseconds >= 0);
       const start = performance.now();
@@ -284,6 +292,7 @@
     // The program has ended from within (a break while typing): nothing of
     // it can run again, so a new game takes a new instance of the module.
     end() {
+      paintNow();
       announce();
       ended(() => start(true));
     },

@@ -1,7 +1,8 @@
 // The browsers the page is tested in, Debian's own, never downloaded, both
 // through Puppeteer: Chromium over the DevTools protocol, Firefox ESR over
 // WebDriver BiDi. One small shape over both: what the tests need of a page.
-import {accessSync, constants} from 'node:fs';
+import {accessSync, constants, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {delimiter, join} from 'node:path';
 
 // The browser's command as found on PATH now, so that a browser installed
@@ -54,20 +55,53 @@ function watchFaults(page, faults) {
   });
 }
 
+// Each browser has a folder of its own in the temporary folder, removed
+// when it closes (or when the test ends without closing it): its profile,
+// and the runtime folder where its sound and other services keep their
+// sockets. Without XDG_RUNTIME_DIR (a chroot, a session without logind)
+// those would make folders of their own in the temporary folder, and the
+// profile puppeteer makes would stay there whenever a test stops early.
+function browserFolder() {
+  const folder = mkdtempSync(join(tmpdir(), 'giroscopio-browser-'));
+  const remove = () => rmSync(folder, {recursive: true, force: true, maxRetries: 5});
+  process.on('exit', remove);
+  const profile = join(folder, 'profile');
+  const runtime = join(folder, 'runtime');
+  mkdirSync(profile);
+  mkdirSync(runtime, {mode: 0o700});
+  return {
+    profile,
+    runtime,
+    remove: () => {
+      remove();
+      process.off('exit', remove);
+    },
+  };
+}
+
 // viewport: {width, height, isMobile, hasTouch, deviceScaleFactor}; touch
 // and a phone's viewport only in Chromium, which emulates them.
 export async function openBrowser(name, {viewport = {width: 1280, height: 720}} = {}) {
   const kind = BROWSERS[name];
   if (!kind) throw new Error(`no such browser: ${name}`);
   const {default: puppeteer} = await import('puppeteer-core');
-  const launched = await puppeteer.launch({
-    browser: kind.product,
-    protocol: kind.protocol,
-    executablePath: browserExecutable(name),
-    headless: true,
-    args: name === 'chromium' ? chromiumFlags() : [],
-    defaultViewport: viewport,
-  });
+  const folder = browserFolder();
+  let launched;
+  try {
+    launched = await puppeteer.launch({
+      browser: kind.product,
+      protocol: kind.protocol,
+      executablePath: browserExecutable(name),
+      headless: true,
+      args: name === 'chromium' ? chromiumFlags() : [],
+      defaultViewport: viewport,
+      userDataDir: folder.profile,
+      env: {...process.env, XDG_RUNTIME_DIR: folder.runtime},
+    });
+  } catch (e) {
+    folder.remove();
+    throw e;
+  }
   const page = (await launched.pages())[0] ?? (await launched.newPage());
   const browser = {
     name,
@@ -101,7 +135,13 @@ export async function openBrowser(name, {viewport = {width: 1280, height: 720}} 
     },
     resize: (width, height, more = {}) => page.setViewport({width, height, ...more}),
     screenshot: (path) => page.screenshot({path}),
-    close: () => launched.close(),
+    close: async () => {
+      try {
+        await launched.close();
+      } finally {
+        folder.remove();
+      }
+    },
   };
   watchFaults(page, browser.faults);
   page.on('request', (r) => browser.requests.push(r.url()));
