@@ -4,7 +4,7 @@
 //   node bell.mjs BROWSER SITE_DIR DATA_DIR
 import assert from 'node:assert/strict';
 
-import {drawn, eventually, rowIs, runBrowserTest, sleep, TITLE_PROMPT} from './lib/run.mjs';
+import {cursorStates, drawn, eventually, rowIs, runBrowserTest, sleep, TITLE_PROMPT} from './lib/run.mjs';
 import {waitForScreen} from './lib/screen.mjs';
 
 // Counts the screen's animations by name, and keeps each tone's span on
@@ -78,8 +78,7 @@ await runBrowserTest('bell', async ({browser, site, step}) => {
     await browser.press('ArrowUp');
     assert.deepEqual(await eventually(() => animations(browser), (a) => Object.keys(a).length > 0), {'bell-mark': 1});
     assert.equal(await browser.evaluate(() => getComputedStyle(document.getElementById('screen')).filter), 'none');
-    assert.equal(await browser.evaluate(() => getComputedStyle(document.querySelector('#screen .cursor')).animationName),
-                 'none', 'the cursor does not blink');
+    assert.deepEqual(await cursorStates(browser), ['on'], 'the cursor does not blink');
     await browser.page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'no-preference'}]);
   }
 

@@ -21,6 +21,7 @@ const runs = Number(runsArg ?? 21);
 const TITLE_PROMPT = '  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare.';
 const CONTINUE = ' '.repeat(23) + 'PREMERE UN TASTO PER CONTINUARE';
 const IDLE_MS = 2000;
+const KEY_GAP_MS = 80;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const max = (xs) => Math.max(...xs);
@@ -132,14 +133,16 @@ async function measure(name, site, floor) {
     await waitForScreen(browser, (rows) => rows[4] === '    NOME:', {what: 'the NOME prompt'});
     await browser.evaluate(() => (window.__marks.keyLatencies = []));
     const keys = 'abcdefghijklmnopqrstuvwxyzabcdefghij';
-    // Each key waits for the frame after the last one: the page draws a
-    // letter as soon as the program waits again, before that frame.
+    // Each key comes KEY_GAP_MS after the frame of the last one, as a fast
+    // typist's keys do: the page draws a letter as soon as the program
+    // waits again, before that frame.
     for (let i = 0; i < keys.length; i++) {
       await browser.type(keys[i]);
       await waitForScreen(browser, (rows) => rows[4].length === 10 + i + 1, {what: `key ${i + 1}`});
       for (let tries = 0; tries < 100 && (await browser.evaluate(() => window.__marks.keyLatencies.length)) <= i; tries++) {
         await sleep(5);
       }
+      await sleep(KEY_GAP_MS);
     }
     const latencies = await browser.evaluate(() => window.__marks.keyLatencies);
 

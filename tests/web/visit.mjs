@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 
 import {
-  CONTINUE, THINKING, answerQuestions, drawn, eventually, leaveReport, rowIs, runBrowserTest, sleep, waitReport,
+  cursorStates, CONTINUE, THINKING, answerQuestions, drawn, eventually, leaveReport, rowIs, runBrowserTest, sleep, waitReport,
 } from './lib/run.mjs';
 import {cellColours, expectedScreen, saidTexts, screenRows, screenText, waitForScreen} from './lib/screen.mjs';
 import {askedForm, writtenTexts} from './lib/texts.mjs';
@@ -148,14 +148,15 @@ await runBrowserTest('visit', async ({browser, site, step, dataDir}) => {
   assert.equal(await lastSaid(), 'IL DOTTOR GIROSCOPIO Studio medico, Genova\nBuon giorno. Si sieda e riempia la scheda.\nNOME:');
   const saidAtPrompt = await saidTexts(browser);
   assert.equal((await cellColours(browser, 5, 11)).cursor, true, 'the cursor after the prompt');
-  assert.equal(await browser.evaluate(() => getComputedStyle(document.querySelector('#screen .cursor')).animationName),
-               'blink', 'the cursor blinks');
+  assert.deepEqual(await cursorStates(browser), ['off', 'on'], 'the cursor blinks');
   // One key redraws only the row it changed.
   await browser.evaluate(() => {
     window.__touched = new Set();
+    const screen = document.getElementById('screen');
     const rows = [...document.querySelectorAll('#screen > div')];
     new MutationObserver((records) => {
       for (const r of records) {
+        if (r.target === screen && r.attributeName === 'class') continue;  // the cursor's blink
         const node = r.target.nodeType === Node.TEXT_NODE ? r.target.parentElement : r.target;
         window.__touched.add(rows.findIndex((row) => row.contains(node)));
       }

@@ -12,6 +12,8 @@
   // The bell's flash at most this often (three flashes a second at most).
   const FLASH_GAP_MS = 340;
   const TONE_SECONDS = 0.12;
+  // The cursor's blink, on and off, as the design's screen did.
+  const BLINK_MS = 530;
 
   const $ = (id) => document.getElementById(id);
   const screen = $('screen');
@@ -93,6 +95,7 @@
     }
     for (const r of dirty) paintRow(r);
     dirty.clear();
+    restartBlink();
     if (cursor !== paintedCursor) {
       paintedCursor = cursor;
       keysInput.style.setProperty('--row', Math.floor(cursor / COLS));
@@ -100,6 +103,24 @@
       if (keyboardUp) keepCursorInView();
     }
   }
+
+  // The blink is a class that a timer turns, twice a second while a cursor
+  // shows, never where the player asks for less motion: an animation of the
+  // page's own would keep the browser drawing every frame, and each key
+  // would wait for the next one. A cursor that was drawn afresh shows.
+  const still = window.matchMedia('(prefers-reduced-motion: reduce)');
+  let blinkTimer = 0;
+  function restartBlink() {
+    clearTimeout(blinkTimer);
+    blinkTimer = 0;
+    screen.classList.remove('cursor-off');
+    if (cursorShown && !still.matches) blinkTimer = setTimeout(blink, BLINK_MS);
+  }
+  function blink() {
+    screen.classList.toggle('cursor-off');
+    blinkTimer = setTimeout(blink, BLINK_MS);
+  }
+  still.addEventListener('change', restartBlink);
 
   // What the program drew goes on the screen as soon as it waits, in the
   // same task as the key that woke it, not a frame later; the frame asked

@@ -30,6 +30,20 @@ export async function eventually(fn, holds = (x) => x, {timeout = 5000} = {}) {
 export const drawn = (browser) =>
   browser.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
+// What the cursor's cell showed, looked at every 50 ms for 1.3 s: ['on'] for
+// a cursor that stands still, ['off', 'on'] for one that blinks.
+export const cursorStates = (browser) => browser.evaluate(() => new Promise((resolve) => {
+  const seen = new Set();
+  const start = performance.now();
+  const look = () => {
+    const cursor = document.querySelector('#screen .cursor');
+    seen.add(!cursor ? 'gone' : getComputedStyle(cursor).boxShadow === 'none' ? 'off' : 'on');
+    if (performance.now() - start < 1300) setTimeout(look, 50);
+    else resolve([...seen].sort());
+  };
+  look();
+}));
+
 // The questions' screens: answers each with answer(i) and returns the
 // questions asked.
 export async function answerQuestions(browser, answer) {
