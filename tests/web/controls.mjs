@@ -67,7 +67,11 @@ await runBrowserTest('controls', async ({browser, site, step, dataDir}) => {
   const shown = () => browser.evaluate(() => document.getElementById('help').open);
   assert.equal(await shown(), true);
   const helpText = await browser.evaluate(() => document.getElementById('help').innerText);
-  for (const words of ['Maiusc+Tab', 'Suono', 'ESC chiude il programma', 'Ctrl+V incolla', '1 sì, 2 no']) {
+  // The version is the changelog's first entry's, as everywhere else.
+  const changelog = await readFile(new URL('../../packaging/changelog', `file://${dataDir}/`), 'utf8');
+  const version = changelog.match(/^giroscopio \(([^)]+)\)/)[1];
+  for (const words of ['Maiusc+Tab', 'Suono', 'ESC chiude il programma', 'Ctrl+V incolla', '1 sì, 2 no',
+                       `Versione ${version}, licenza MIT.`]) {
     assert.ok(helpText.includes(words), `the help says "${words}"`);
   }
   await judge('the help');
