@@ -20,16 +20,13 @@ import tempfile
 import time
 import unittest
 
-TITLE_PROMPT = "  Premere ESC per terminare, qualsiasi altro tasto per farsi visitare."
-FRAME = [
-    "***********************",
-    "*                     *",
-    "*  I L   D O T T O R  *",
-    "*                     *",
-    "* G I R O S C O P I O *",
-    "*                     *",
-    "***********************",
-]
+# The title screen as every suite expects it, one line a row.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "screens", "title.txt"),
+          encoding="utf-8") as title_file:
+    TITLE_ROWS = title_file.read().split("\n")
+# The rows the title is known by: its prompt and its frame.
+TITLE_MARKS = [2] + list(range(7, 14))
+
 # The colour number of each cell of the frame's top row.
 FRAME_TOP_COLOURS = [2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 14, 13, 12, 11, 10, 9, 8]
 # How wine's console shows each colour number in the terminal: the index of
@@ -168,9 +165,7 @@ def windows_path(path):
 
 
 def title_shown(pane, cells):
-    if pane.row(cells, 2) != TITLE_PROMPT:
-        return False
-    return all(pane.row(cells, 7 + i) == " " * 27 + line for i, line in enumerate(FRAME))
+    return all(pane.row(cells, row) == TITLE_ROWS[row - 1].rstrip() for row in TITLE_MARKS)
 
 
 class WineConsole(unittest.TestCase):
